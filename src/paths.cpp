@@ -1,0 +1,127 @@
+#include "paths.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <queue>
+#include <stdexcept>
+#include <vector>
+
+Paths::Paths(const Graph* g, int vid, bool doBreadthFirstSearch)
+    : rootVid(-1), N(g->vertexCount()) {
+    if (!inRange(vid)) {
+        std::cout << "DepthFirstPaths constructor: vertex " << vid << "is out of bounds 0, "
+                  << N - 1 << ". Abort." << std::endl;
+        throw std::invalid_argument(
+            "DepthFirstPaths constructor: root vertex is out of range. Abort.");
+    }
+    rootVid = vid;
+    const auto size = static_cast<std::size_t>(N);
+    wasVisited.reset(new bool[size]());
+    fromVertex.reset(new int[size]);
+    std::fill(fromVertex.get(), fromVertex.get() + size, -1);
+
+    if (doBreadthFirstSearch) {
+        bfs(g, vid);
+    } else {
+        dfs(g, vid);
+    }
+
+    std::cout << "The fromVertex[ ] array data member of the Path instance contains: "
+              << std::endl;
+    for (int i = 0; i < N; ++i) {
+        std::cout << fromVertex[i] << ", ";
+    }
+    std::cout << std::endl;
+}
+
+Paths::~Paths() = default;
+
+bool Paths::inRange(int vid) const { return vid >= 0 && vid < N; }
+
+// Iterative, with one frame per vertex on the current path, so that a long chain of first
+// visits cannot overflow the call stack. Each frame keeps a cursor to the rest of its list:
+// the walk resumes where a recursive call would have returned to, so the vertices are reached
+// (and traced) in exactly the order of the recursive search.
+void Paths::dfs(const Graph* g, int vid) {
+    if (!inRange(vid)) {
+        std::cout << "dfs(): vertex " << vid << "is out of bounds 0, " << N - 1 << ". Abort."
+                  << std::endl;
+        return;
+    }
+    struct Frame {
+        int vid;
+        const Node* rest;  // entries of vid's list not yet looked at
+    };
+    std::vector<Frame> stack;
+    wasVisited[vid] = true;
+    stack.push_back({vid, g->getAdjVertices(vid)});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.rest == nullptr) {
+            stack.pop_back();
+            continue;
+        }
+        const int w = top.rest->id;
+        top.rest = top.rest->next;
+        if (!inRange(w)) {  // only from a graph other than the one this object was built on
+            std::cout << "dfs(): vertex " << w << "is out of bounds 0, " << N - 1 << ". Abort."
+                      << std::endl;
+            continue;
+        }
+        if (!wasVisited[w]) {
+            // Set before w's own walk rather than after it: nothing reads it in between.
+            fromVertex[w] = top.vid;
+            wasVisited[w] = true;
+            stack.push_back({w, g->getAdjVertices(w)});
+        }
+    }
+}
+
+// A vertex is marked when it is queued, not when it is taken out, so it is queued at most once
+// and its fromVertex is the first dequeued vertex whose list holds it.
+void Paths::bfs(const Graph* g, int rootVid) {
+    constexpr bool debug = true;
+    if (!inRange(rootVid)) {  // the constructor has checked it; a direct call may not have
+        return;
+    }
+    std::queue<int> q;
+    q.push(rootVid);
+    if (debug) {
+        std::cout << "Enqueue " << rootVid << std::endl;
+    }
+    wasVisited[rootVid] = true;
+    while (!q.empty()) {
+        const int frontVid = q.front();
+        q.pop();
+        if (debug) {
+            std::cout << "Dequeue  " << frontVid << std::endl;
+        }
+        for (const Node* tv = g->getAdjVertices(frontVid); tv != nullptr; tv = tv->next) {
+            const int w = tv->id;
+            if (inRange(w) && !wasVisited[w]) {
+                wasVisited[w] = true;
+                q.push(w);
+                fromVertex[w] = frontVid;
+            }
+        }
+    }
+}
+
+bool Paths::hasPathTo(int vb) const {
+    if (!inRange(vb)) {
+        std::cout << "hasPathTo(): vertex " << vb << "is out of bounds 0, " << N - 1 << ". Abort."
+                  << std::endl;
+        return false;
+    }
+    return wasVisited[vb];
+}
+
+int Paths::getFromVertex(int vid) const {
+    if (!inRange(vid)) {
+        std::cout << "fromVertex(): vertex " << vid << "is out of bounds 0, " << N - 1
+                  << ". Abort." << std::endl;
+        return -1;
+    }
+    return fromVertex[vid];
+}
