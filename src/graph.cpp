@@ -7,7 +7,7 @@
 Node::Node(int id) : id(id), next(nullptr) {}
 
 Graph::Graph(int N)
-    : adj(new Node*[static_cast<std::size_t>(N > 0 ? N : 0)]()),
+    : adj(static_cast<std::size_t>(N > 0 ? N : 0), nullptr),
       p_edgeCount(0),
       p_vertexCount(N > 0 ? N : 0) {}
 

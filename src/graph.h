@@ -1,7 +1,7 @@
 #ifndef GRAPH_PATHS_GRAPH_H
 #define GRAPH_PATHS_GRAPH_H
 
-#include <memory>
+#include <vector>
 
 /// One entry of a vertex's adjacency list.
 struct Node {
@@ -49,7 +49,7 @@ public:
 private:
     bool inRange(int vid) const;
 
-    std::unique_ptr<Node*[]> adj;  // one head per vertex, null while it has no neighbour
+    std::vector<Node*> adj;  // one head per vertex, null while it has no neighbour
     int p_edgeCount;
     int p_vertexCount;
 };

@@ -62,10 +62,7 @@ bool enterEdges(Graph& g, int N) {
         std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
                   << " (separated by a space, then return): ";
         const int x = getIntegerInput();
-        if (!std::cin) {
-            return false;
-        }
-        const int y = getIntegerInput();  // read even when x is negative
+        const int y = getIntegerInput();  // read even when x is negative; fails at once after x did
         if (!std::cin) {
             return false;
         }
