@@ -1,8 +1,56 @@
 #include "graph.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <iostream>
 #include <utility>
+
+namespace {
+
+// Builds a line of ids in a buffer of its own and hands it to std::cout in large pieces: a
+// listing line is one write call instead of a formatted insertion per id and separator. The
+// bytes and the flush at the end of the line are the same either way.
+class LineWriter {
+public:
+    template <std::size_t size>
+    void text(const char (&literal)[size]) {
+        constexpr std::size_t length = size - 1;
+        static_assert(length <= sizeof buffer, "a piece of text fits the buffer");
+        if (sizeof buffer - used < length) spill();
+        std::copy(literal, literal + length, buffer + used);
+        used += length;
+    }
+    void id(int vid) {
+        if (sizeof buffer - used < kMaxIdChars) spill();
+        used = static_cast<std::size_t>(
+            std::to_chars(buffer + used, buffer + sizeof buffer, vid).ptr - buffer);
+    }
+    // An entry of a list: its id, then ", ".
+    void entry(int vid) {
+        id(vid);
+        text(", ");
+    }
+    // Line feed, then a flush of standard output.
+    void endLine() {
+        text("\n");
+        spill();
+        std::cout.flush();
+    }
+
+private:
+    static constexpr std::size_t kMaxIdChars = 11;  // "-2147483648"
+
+    void spill() {
+        std::cout.write(buffer, static_cast<std::streamsize>(used));
+        used = 0;
+    }
+
+    char buffer[4096];
+    std::size_t used = 0;
+};
+
+}  // namespace
 
 Node::Node(int id) : id(id), next(nullptr) {}
 
@@ -103,10 +151,11 @@ const Node* Graph::getAdjVertices(int vid) const {
         return nullptr;
     }
     if (debug) {
+        LineWriter line;
         for (const Node* tv = adj[vid]; tv != nullptr; tv = tv->next) {
-            std::cout << tv->id << ", ";
+            line.entry(tv->id);
         }
-        std::cout << std::endl;
+        line.endLine();
     }
     return adj[vid];
 }
@@ -127,11 +176,13 @@ int Graph::degree(int vid) const {
 
 void Graph::printAdj() const {
     std::cout << "\nAdjacencies: All Vertices and their respective adj lists:" << std::endl;
+    LineWriter line;
     for (int i = 0; i < vertexCount(); ++i) {
-        std::cout << i << ": ";
+        line.id(i);
+        line.text(": ");
         for (const Node* tv = adj[i]; tv != nullptr; tv = tv->next) {
-            std::cout << tv->id << ", ";
+            line.entry(tv->id);
         }
-        std::cout << std::endl;
+        line.endLine();
     }
 }

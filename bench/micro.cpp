@@ -1,0 +1,131 @@
+// Microbenchmarks of the graph and the search, output sent to a stream that formats everything
+// and keeps nothing. Items are adjacency entries (plus vertices where a pass visits them all),
+// so a flat items-per-second rate from 10^3 to 10^6 vertices means no hidden quadratic step.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <iostream>
+#include <random>
+#include <streambuf>
+#include <vector>
+
+#include "graph.h"
+#include "paths.h"
+
+namespace {
+
+// Formats into a small buffer and throws it away on every flush, like a fast device would.
+class NullBuffer : public std::streambuf {
+public:
+    NullBuffer() { setp(buffer, buffer + sizeof buffer); }
+
+protected:
+    int_type overflow(int_type c) override {
+        setp(buffer, buffer + sizeof buffer);
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        setp(buffer, buffer + sizeof buffer);
+        return 0;
+    }
+
+private:
+    char buffer[4096];
+};
+
+class DiscardCout {
+public:
+    DiscardCout() : old(std::cout.rdbuf(&sink)) {}
+    DiscardCout(const DiscardCout&) = delete;
+    DiscardCout& operator=(const DiscardCout&) = delete;
+    ~DiscardCout() { std::cout.rdbuf(old); }
+
+private:
+    NullBuffer sink;
+    std::streambuf* old;
+};
+
+constexpr int kDegree = 4;  // about kDegree / 2 edges entered per vertex
+
+// The pairs of a graph with n vertices and a constant average degree, the same for every run.
+// Random pairs scatter each list over the heap, so a large graph is bound by memory latency;
+// the lattice (v joined to v + 1 and v + 2) keeps neighbours near each other in memory, which
+// shows the cost of the work itself.
+std::vector<int> pairsFor(int n, bool random) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    std::vector<int> pairs;
+    pairs.reserve(static_cast<std::size_t>(n) * kDegree);
+    for (int v = 0; v < n; ++v) {
+        for (int step = 1; step <= kDegree / 2; ++step) {
+            pairs.push_back(random ? pick(rng) : v);
+            pairs.push_back(random ? pick(rng) : (v + step) % n);
+        }
+    }
+    return pairs;
+}
+
+int entriesOf(const Graph& g) {
+    int entries = 0;
+    for (int v = 0; v < g.vertexCount(); ++v) entries += g.degree(v);
+    return entries;
+}
+
+void BM_AddEdge(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
+    const int pairCount = static_cast<int>(pairs.size() / 2);
+    DiscardCout quiet;
+    double bytesPerEntry = 0;
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        Graph g(n, pairCount, pairs.data());
+        bytesPerEntry = static_cast<double>(mallinfo2().uordblks - before - n * sizeof(Node*)) /
+                        entriesOf(g);
+        benchmark::DoNotOptimize(g.edgeCount());
+    }
+    state.SetItemsProcessed(state.iterations() * pairCount);
+    state.counters["heap_bytes_per_entry"] = bytesPerEntry;
+}
+
+void BM_PrintAdj(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
+    DiscardCout quiet;
+    const Graph g(n, static_cast<int>(pairs.size() / 2), pairs.data());
+    for (auto _ : state) {
+        g.printAdj();
+    }
+    state.SetItemsProcessed(state.iterations() * (n + entriesOf(g)));
+}
+
+void search(benchmark::State& state, bool breadthFirst) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
+    DiscardCout quiet;
+    const Graph g(n, static_cast<int>(pairs.size() / 2), pairs.data());
+    for (auto _ : state) {
+        const Paths p(&g, 0, breadthFirst);
+        benchmark::DoNotOptimize(p.hasPathTo(n - 1));
+    }
+    state.SetItemsProcessed(state.iterations() * (n + entriesOf(g)));
+}
+
+void BM_Bfs(benchmark::State& state) { search(state, true); }
+void BM_Dfs(benchmark::State& state) { search(state, false); }
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgsProduct({{1000, 10000, 100000, 1000000}, {0, 1}})
+        ->ArgNames({"n", "random"})
+        ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_AddEdge)->Apply(sizes);
+BENCHMARK(BM_PrintAdj)->Apply(sizes);
+BENCHMARK(BM_Bfs)->Apply(sizes);
+BENCHMARK(BM_Dfs)->Apply(sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

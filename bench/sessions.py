@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Whole-session benchmark: graph-paths against the cost floor of its own output.
+
+Generates prepared sessions, runs graph-paths on each with standard output to a pipe, and runs
+beside it a floor program that writes the identical bytes in the same chunks, one write each
+(the program's writes are recorded once with strace; without strace, one write per line). Prints, per
+workload, the median wall and CPU time of both over several runs, their ratio, and the
+program's peak memory.
+
+usage: sessions.py PROGRAM FLOOR MEASURE [--runs N] [--work-dir DIR]
+"""
+
+import argparse
+import array
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import tempfile
+
+
+def session(n, pairs, root, queries):
+    lines = [str(n)]
+    lines += [f"{a} {b}" for a, b in pairs]
+    lines += ["-1 -1", str(root)]
+    lines += [str(q) for q in queries]
+    return ("\n".join(lines) + "\n").encode()
+
+
+def workloads():
+    rng = random.Random(2026)
+
+    def random_pairs(n, count):
+        return [(rng.randrange(n), rng.randrange(n)) for _ in range(count)]
+
+    def tree(n):  # every vertex joined to an earlier one: one component, all reached
+        return [(rng.randrange(v), v) for v in range(1, n)]
+
+    return [
+        ("typed V=20", session(20, random_pairs(20, 30), 0, range(20))),
+        ("large V=1000", session(1000, random_pairs(1000, 3000), 0,
+                                 [rng.randrange(1000) for _ in range(10000)])),
+        ("search V=300 tree", session(300, tree(300), 0, range(300))),
+        ("queries V=1000", session(1000, tree(1000)[:50], 0,
+                                   [rng.randrange(-5, 1005) for _ in range(200000)])),
+    ]
+
+
+def record_writes(program, stem):
+    """The sizes of the program's writes to standard output, read off strace; None without it."""
+    if shutil.which("strace") is None:
+        return None
+    log = stem + ".strace"
+    with open(stem + ".in", "rb") as stdin:
+        subprocess.run(["strace", "-o", log, "-e", "trace=write", "-e", "signal=none", "-s", "0",
+                        program], stdin=stdin, stdout=subprocess.DEVNULL, check=True)
+    sizes = array.array("I")
+    with open(log) as f:
+        for line in f:
+            match = re.match(r"write\(1, .*\)\s+=\s+(\d+)$", line)
+            if match:
+                sizes.append(int(match.group(1)))
+    os.remove(log)
+    return sizes
+
+
+def run(measure, command, stdin_path):
+    """Wall seconds, CPU seconds and peak resident KiB of one run, output drained from a pipe."""
+    with open(stdin_path, "rb") as stdin:
+        proc = subprocess.Popen([measure] + command, stdin=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE)
+        fd = proc.stdout.fileno()
+        while os.read(fd, 1 << 20):
+            pass
+        report = proc.stderr.read()
+        proc.wait()
+    proc.stdout.close()
+    proc.stderr.close()
+    wall, cpu, peak = report.split()
+    return float(wall), float(cpu), int(peak)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("program")
+    parser.add_argument("floor")
+    parser.add_argument("measure")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--work-dir", default=None)
+    args = parser.parse_args()
+    work = args.work_dir or tempfile.mkdtemp(prefix="graph-paths-bench-")
+
+    print(f"{'workload':<18} {'output':>9} {'writes':>9} | {'wall ms':>9} {'floor':>9} "
+          f"{'ratio':>6} | {'cpu ms':>9} {'floor':>9} | {'peak MiB':>8}")
+    for name, data in workloads():
+        stem = os.path.join(work, name.split()[0])
+        with open(stem + ".in", "wb") as f:
+            f.write(data)
+        with open(stem + ".in", "rb") as stdin, open(stem + ".out", "wb") as out:
+            subprocess.run([args.program], stdin=stdin, stdout=out, check=True)
+        output = open(stem + ".out", "rb").read()
+        floor = [args.floor, stem + ".out"]
+        sizes = record_writes(args.program, stem)
+        if sizes is not None and sum(sizes) == len(output):
+            with open(stem + ".sizes", "wb") as f:
+                sizes.tofile(f)
+            floor.append(stem + ".sizes")
+        else:
+            print(f"({name}: no strace record of the writes; the floor writes one line each)")
+
+        program_runs, floor_runs = [], []
+        for _ in range(args.runs):  # interleaved, so that both see the same machine
+            program_runs.append(run(args.measure, [args.program], stem + ".in"))
+            floor_runs.append(run(args.measure, floor, os.devnull))
+
+        def median(runs, i):
+            return statistics.median(r[i] for r in runs)
+
+        wall, floor_wall = median(program_runs, 0), median(floor_runs, 0)
+        cpu, floor_cpu = median(program_runs, 1), median(floor_runs, 1)
+        peak = max(r[2] for r in program_runs) / 1024
+        writes = len(sizes) if sizes is not None else output.count(b"\n")
+        print(f"{name:<18} {len(output) / 1e6:>7.2f}MB {writes:>9} | "
+              f"{wall * 1e3:>9.1f} {floor_wall * 1e3:>9.1f} {wall / floor_wall:>6.2f} | "
+              f"{cpu * 1e3:>9.1f} {floor_cpu * 1e3:>9.1f} | {peak:>8.1f}")
+
+
+if __name__ == "__main__":
+    main()
