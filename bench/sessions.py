@@ -91,6 +91,7 @@ def main():
     parser.add_argument("--work-dir", default=None)
     args = parser.parse_args()
     work = args.work_dir or tempfile.mkdtemp(prefix="graph-paths-bench-")
+    os.makedirs(work, exist_ok=True)
 
     print(f"{'workload':<18} {'output':>9} {'writes':>9} | {'wall ms':>9} {'floor':>9} "
           f"{'ratio':>6} | {'cpu ms':>9} {'floor':>9} | {'peak MiB':>8}")
