@@ -75,14 +75,16 @@ bool enterEdges(Graph& g, int N) {
 }
 
 // Reads the root with one extraction. A failed one stores nothing (vRoot keeps its value) and
-// its line is discarded. Returns false when input has ended.
+// the rest of its line is discarded. Returns false once input has ended, even when the root
+// itself was read.
 bool readRoot(int& vRoot) {
     int typed = 0;
     if (std::cin >> typed) {
         vRoot = typed;
-        return true;
+    } else {
+        discardBadLine();
     }
-    return discardBadLine();
+    return !std::cin.eof();
 }
 
 // Answers queries until input ends.
