@@ -5,46 +5,14 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <iostream>
 #include <random>
-#include <streambuf>
 #include <vector>
 
+#include "capture.h"
 #include "graph.h"
 #include "paths.h"
 
 namespace {
-
-// Formats into a small buffer and throws it away on every flush, like a fast device would.
-class NullBuffer : public std::streambuf {
-public:
-    NullBuffer() { setp(buffer, buffer + sizeof buffer); }
-
-protected:
-    int_type overflow(int_type c) override {
-        setp(buffer, buffer + sizeof buffer);
-        return traits_type::not_eof(c);
-    }
-    int sync() override {
-        setp(buffer, buffer + sizeof buffer);
-        return 0;
-    }
-
-private:
-    char buffer[4096];
-};
-
-class DiscardCout {
-public:
-    DiscardCout() : old(std::cout.rdbuf(&sink)) {}
-    DiscardCout(const DiscardCout&) = delete;
-    DiscardCout& operator=(const DiscardCout&) = delete;
-    ~DiscardCout() { std::cout.rdbuf(old); }
-
-private:
-    NullBuffer sink;
-    std::streambuf* old;
-};
 
 constexpr int kDegree = 4;  // about kDegree / 2 edges entered per vertex
 
@@ -76,7 +44,7 @@ void BM_AddEdge(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
     const int pairCount = static_cast<int>(pairs.size() / 2);
-    DiscardCout quiet;
+    CoutDiscard quiet;
     double bytesPerEntry = 0;
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
@@ -92,7 +60,7 @@ void BM_AddEdge(benchmark::State& state) {
 void BM_PrintAdj(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
-    DiscardCout quiet;
+    CoutDiscard quiet;
     const Graph g(n, static_cast<int>(pairs.size() / 2), pairs.data());
     for (auto _ : state) {
         g.printAdj();
@@ -103,7 +71,7 @@ void BM_PrintAdj(benchmark::State& state) {
 void search(benchmark::State& state, bool breadthFirst) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
-    DiscardCout quiet;
+    CoutDiscard quiet;
     const Graph g(n, static_cast<int>(pairs.size() / 2), pairs.data());
     for (auto _ : state) {
         const Paths p(&g, 0, breadthFirst);

@@ -21,7 +21,9 @@ private:
     std::streambuf* old;
 };
 
-// Sends std::cout nowhere for the life of the object, for runs whose output is too large to keep.
+// Sends std::cout nowhere for the life of the object, for runs whose output is too large to
+// keep. Everything is still formatted, into a small buffer that each flush empties, as a fast
+// device would take it.
 class CoutDiscard {
 public:
     CoutDiscard() : old(std::cout.rdbuf(&sink)) {}
@@ -30,10 +32,24 @@ public:
     ~CoutDiscard() { std::cout.rdbuf(old); }
 
 private:
-    struct Sink : std::streambuf {
-        int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    class Sink : public std::streambuf {
+    public:
+        Sink() { setp(buffer, buffer + sizeof buffer); }
+
+    protected:
+        int_type overflow(int_type c) override {
+            setp(buffer, buffer + sizeof buffer);
+            return traits_type::not_eof(c);
+        }
+        int sync() override {
+            setp(buffer, buffer + sizeof buffer);
+            return 0;
+        }
+
+    private:
+        char buffer[4096];
     };
+
     Sink sink;
     std::streambuf* old;
 };
