@@ -65,39 +65,29 @@ Graph::Graph(int N, int pairCount, const int* pairs) : Graph(N) {
     }
 }
 
-// Delegating to Graph(int) makes the object complete before the first Node is copied, so a
-// failed allocation half way runs the destructor and frees what was already copied.
 Graph::Graph(const Graph& other) : Graph(other.p_vertexCount) {
     for (int v = 0; v < p_vertexCount; ++v) {
         Node** link = &adj[v];
         for (const Node* from = other.adj[v]; from != nullptr; from = from->next) {
-            *link = new Node(from->id);
+            *link = &nodes.emplace_back(from->id);
             link = &(*link)->next;
         }
     }
     p_edgeCount = other.p_edgeCount;
 }
 
-// Copy, then swap: the old lists leave with the copy and are freed by its destructor, and a
-// failed copy leaves this graph as it was.
+// Copy, then swap: the old lists leave with the copy and are freed with it, and a failed copy
+// leaves this graph as it was. Swapping node stores moves no Node, so every link stays valid.
 Graph& Graph::operator=(const Graph& other) {
     Graph copy(other);
     std::swap(adj, copy.adj);
     std::swap(p_edgeCount, copy.p_edgeCount);
     std::swap(p_vertexCount, copy.p_vertexCount);
+    std::swap(nodes, copy.nodes);
     return *this;
 }
 
-Graph::~Graph() {
-    for (int v = 0; v < p_vertexCount; ++v) {
-        Node* entry = adj[v];
-        while (entry != nullptr) {
-            Node* next = entry->next;
-            delete entry;
-            entry = next;
-        }
-    }
-}
+Graph::~Graph() = default;
 
 bool Graph::inRange(int vid) const { return vid >= 0 && vid < p_vertexCount; }
 
@@ -137,7 +127,7 @@ void Graph::addAdj(int va, int vb) {
             return;
         }
     }
-    *link = new Node(vb);
+    *link = &nodes.emplace_back(vb);
 }
 
 const Node* Graph::getAdjVertices(int vid) const {

@@ -1,6 +1,7 @@
 #ifndef GRAPH_PATHS_GRAPH_H
 #define GRAPH_PATHS_GRAPH_H
 
+#include <deque>
 #include <vector>
 
 /// One entry of a vertex's adjacency list.
@@ -16,7 +17,7 @@ struct Node {
 ///
 /// Invariants: every id in the list of v lies in 0..N-1, differs from v and occurs once; the
 /// entries keep the order in which they were added; every Node belongs to exactly one list of
-/// exactly one Graph, which frees it.
+/// exactly one Graph, which holds it in its node store and frees it with the graph.
 class Graph {
 public:
     /// A graph with N vertices and no edges. A negative N gives a graph with no vertices.
@@ -52,6 +53,9 @@ private:
     std::vector<Node*> adj;  // one head per vertex, null while it has no neighbour
     int p_edgeCount;
     int p_vertexCount;
+    // Every Node of every list, packed in blocks: adding never moves an entry, so the links
+    // stay valid, and the graph's lists take 16 bytes an entry instead of a heap block each.
+    std::deque<Node> nodes;
 };
 
 #endif  // GRAPH_PATHS_GRAPH_H
