@@ -49,8 +49,8 @@ void BM_AddEdge(benchmark::State& state) {
     for (auto _ : state) {
         const std::size_t before = mallinfo2().uordblks;
         Graph g(n, pairCount, pairs.data());
-        bytesPerEntry = static_cast<double>(mallinfo2().uordblks - before - n * sizeof(Node*)) /
-                        entriesOf(g);
+        bytesPerEntry =
+            static_cast<double>(mallinfo2().uordblks - before - n * sizeof(Node*)) / entriesOf(g);
         benchmark::DoNotOptimize(g.edgeCount());
     }
     state.SetItemsProcessed(state.iterations() * pairCount);

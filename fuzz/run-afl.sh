@@ -3,13 +3,14 @@
 # instrumented, with AddressSanitizer and UndefinedBehaviorSanitizer, seeds the corpus from the
 # transcripts' inputs and fuzzes standard input for the given time (default 15 minutes).
 #
-#   bash fuzz/run-afl.sh [SECONDS]
+#   bash fuzz/run-afl.sh [SECONDS [INSTANCES]]
 #
-# Findings land in build/afl/findings/default/{crashes,hangs}; each crash is a transcript to
-# write and a fault to mend. Not part of the tests.
+# Findings land in build/afl/findings/*/{crashes,hangs} (one folder per instance); each crash is
+# a transcript to write and a fault to mend. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-900}
+instances=${2:-1}
 command -v afl-clang-fast++ >/dev/null || { echo "needs AFL++: apt-get install afl++" >&2; exit 2; }
 
 build=build/afl
@@ -30,5 +31,17 @@ done
 export AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_UI=1
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1
-afl-fuzz -i "$build/corpus" -o "$build/findings" -x fuzz/dialog.dict -m none -t 1000 \
-  -V "$seconds" -- "$build/graph-paths"
+rm -rf "$build/findings"
+fuzz() {
+  afl-fuzz -i "$build/corpus" -o "$build/findings" -x fuzz/dialog.dict -m none -t 1000 \
+    -V "$seconds" "$@" -- "$build/graph-paths"
+}
+for ((i = 1; i < instances; i++)); do
+  fuzz -S "secondary$i" >"$build/secondary$i.log" 2>&1 &
+done
+fuzz -M main
+wait
+for stats in "$build"/findings/*/fuzzer_stats; do
+  grep -E '^(execs_done|saved_crashes|saved_hangs)' "$stats" | tr -s ' ' | paste -sd' ' |
+    sed "s|^|$(basename "$(dirname "$stats")"): |"
+done

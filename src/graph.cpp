@@ -136,8 +136,8 @@ const Node* Graph::getAdjVertices(int vid) const {
         std::cout << "getAdjVertices() find vertices adjacent to " << vid << ": ";
     }
     if (!inRange(vid)) {
-        std::cout << "getAdjVertices: vertex " << vid << "is out of bounds 0, "
-                  << vertexCount() - 1 << ". Abort." << std::endl;
+        std::cout << "getAdjVertices: vertex " << vid << "is out of bounds 0, " << vertexCount() - 1
+                  << ". Abort." << std::endl;
         return nullptr;
     }
     if (debug) {

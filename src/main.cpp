@@ -103,8 +103,7 @@ int answerQueries(const Paths& p, int vRoot, int N) {
             const int from = p.getFromVertex(x);  // may write a message of its own, here
             std::cout << from << "." << std::endl;
         } else {
-            std::cout << "NO.  There is NO path from " << vRoot << " to " << x << "."
-                      << std::endl;
+            std::cout << "NO.  There is NO path from " << vRoot << " to " << x << "." << std::endl;
         }
     }
 }

@@ -27,8 +27,7 @@ Paths::Paths(const Graph* g, int vid, bool doBreadthFirstSearch)
         dfs(g, vid);
     }
 
-    std::cout << "The fromVertex[ ] array data member of the Path instance contains: "
-              << std::endl;
+    std::cout << "The fromVertex[ ] array data member of the Path instance contains: " << std::endl;
     for (int i = 0; i < N; ++i) {
         std::cout << fromVertex[i] << ", ";
     }
@@ -119,8 +118,8 @@ bool Paths::hasPathTo(int vb) const {
 
 int Paths::getFromVertex(int vid) const {
     if (!inRange(vid)) {
-        std::cout << "fromVertex(): vertex " << vid << "is out of bounds 0, " << N - 1
-                  << ". Abort." << std::endl;
+        std::cout << "fromVertex(): vertex " << vid << "is out of bounds 0, " << N - 1 << ". Abort."
+                  << std::endl;
         return -1;
     }
     return fromVertex[vid];
