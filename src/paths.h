@@ -10,14 +10,16 @@
 /// happen in the constructor; afterwards the object needs no graph.
 class Paths {
 public:
-    /// Checks vid, then runs bfs(g, vid) or dfs(g, vid) and writes the fromVertex dump. A vid
-    /// outside 0..N-1 writes a bounds message and throws std::invalid_argument.
+    /// Checks vid, then runs bfs(g, vid) or dfs(g, vid) over the graph g points to and writes
+    /// the fromVertex dump. A vid outside 0..N-1 writes a bounds message and throws
+    /// std::invalid_argument; nothing is allocated before that.
     Paths(const Graph* g, int vid, bool doBreadthFirstSearch);
     Paths(const Paths&) = delete;
     Paths& operator=(const Paths&) = delete;
     ~Paths();
 
-    /// Depth-first search from vid over the vertices not yet visited, in list order.
+    /// Depth-first search from vid over the vertices not yet visited, in list order; its trace
+    /// is the getAdjVertices line of each vertex it reaches. g is the graph searched so far.
     void dfs(const Graph* g, int vid);
     /// Breadth-first search from rootVid, tracing the root's enqueue and every dequeue.
     void bfs(const Graph* g, int rootVid);
