@@ -40,21 +40,25 @@ int entriesOf(const Graph& g) {
     return entries;
 }
 
+// Heap bytes per list entry: what building the graph takes beyond its head array.
+double heapBytesPerEntry(int n, const std::vector<int>& pairs) {
+    const std::size_t before = mallinfo2().uordblks;
+    const Graph g(n, static_cast<int>(pairs.size() / 2), pairs.data());
+    const std::size_t heads = static_cast<std::size_t>(n) * sizeof(Node*);
+    return static_cast<double>(mallinfo2().uordblks - before - heads) / entriesOf(g);
+}
+
 void BM_AddEdge(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<int> pairs = pairsFor(n, state.range(1) != 0);
     const int pairCount = static_cast<int>(pairs.size() / 2);
     CoutDiscard quiet;
-    double bytesPerEntry = 0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
         Graph g(n, pairCount, pairs.data());
-        bytesPerEntry =
-            static_cast<double>(mallinfo2().uordblks - before - n * sizeof(Node*)) / entriesOf(g);
         benchmark::DoNotOptimize(g.edgeCount());
     }
     state.SetItemsProcessed(state.iterations() * pairCount);
-    state.counters["heap_bytes_per_entry"] = bytesPerEntry;
+    state.counters["heap_bytes_per_entry"] = heapBytesPerEntry(n, pairs);
 }
 
 void BM_PrintAdj(benchmark::State& state) {
@@ -96,4 +100,15 @@ BENCHMARK(BM_Dfs)->Apply(sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Every iteration builds and frees graphs of up to ~70 MB. By default glibc hands such memory
+// back to the kernel on free and takes it again page by page, so large sizes would mostly time
+// page faults; keeping it in the process times the graph's own work.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
