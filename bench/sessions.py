@@ -48,14 +48,16 @@ def workloads():
     ]
 
 
-def record_writes(program, stem):
-    """The sizes of the program's writes to standard output, read off strace; None without it."""
-    if shutil.which("strace") is None:
-        return None
-    log = stem + ".strace"
-    with open(stem + ".in", "rb") as stdin:
+def record(program, stem):
+    """Runs the program once on STEM.in, keeping its output in STEM.out. Returns the sizes of
+    its writes to standard output, read off strace, or None where strace is missing."""
+    with open(stem + ".in", "rb") as stdin, open(stem + ".out", "wb") as out:
+        if shutil.which("strace") is None:
+            subprocess.run([program], stdin=stdin, stdout=out, check=True)
+            return None
+        log = stem + ".strace"
         subprocess.run(["strace", "-o", log, "-e", "trace=write", "-e", "signal=none", "-s", "0",
-                        program], stdin=stdin, stdout=subprocess.DEVNULL, check=True)
+                        program], stdin=stdin, stdout=out, check=True)
     sizes = array.array("I")
     with open(log) as f:
         for line in f:
@@ -99,11 +101,9 @@ def main():
         stem = os.path.join(work, name.split()[0])
         with open(stem + ".in", "wb") as f:
             f.write(data)
-        with open(stem + ".in", "rb") as stdin, open(stem + ".out", "wb") as out:
-            subprocess.run([args.program], stdin=stdin, stdout=out, check=True)
+        sizes = record(args.program, stem)
         output = open(stem + ".out", "rb").read()
         floor = [args.floor, stem + ".out"]
-        sizes = record_writes(args.program, stem)
         if sizes is not None and sum(sizes) == len(output):
             with open(stem + ".sizes", "wb") as f:
                 sizes.tofile(f)

@@ -26,10 +26,12 @@ public:
         used = static_cast<std::size_t>(
             std::to_chars(buffer + used, buffer + sizeof buffer, vid).ptr - buffer);
     }
-    // An entry of a list: its id, then ", ".
-    void entry(int vid) {
-        id(vid);
-        text(", ");
+    // Every entry of the list from head, in order: each id, then ", ".
+    void entries(const Node* head) {
+        for (const Node* tv = head; tv != nullptr; tv = tv->next) {
+            id(tv->id);
+            text(", ");
+        }
     }
     // Line feed, then a flush of standard output.
     void endLine() {
@@ -142,9 +144,7 @@ const Node* Graph::getAdjVertices(int vid) const {
     }
     if (debug) {
         LineWriter line;
-        for (const Node* tv = adj[vid]; tv != nullptr; tv = tv->next) {
-            line.entry(tv->id);
-        }
+        line.entries(adj[vid]);
         line.endLine();
     }
     return adj[vid];
@@ -170,9 +170,7 @@ void Graph::printAdj() const {
     for (int i = 0; i < vertexCount(); ++i) {
         line.id(i);
         line.text(": ");
-        for (const Node* tv = adj[i]; tv != nullptr; tv = tv->next) {
-            line.entry(tv->id);
-        }
+        line.entries(adj[i]);
         line.endLine();
     }
 }
