@@ -1,24 +1,30 @@
 // graph-paths: type an undirected graph, search it breadth-first from a root of your choice,
 // then ask which vertices the root reaches and from where.
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "graph.h"
 #include "paths.h"
 
 /// Reads one integer from standard input, retrying after anything that is not one. When input
 /// ends first, returns -1 and leaves std::cin failed; callers tell the two apart by !std::cin.
+/// A read error throws std::ios::failure (std::cin.bad()), as every read of the dialog does.
 int getIntegerInput();
 
 namespace {
 
 // Exit statuses.
 constexpr int kInputDone = 0;  // input ended in the query loop: the normal end of a session
-constexpr int kFailed = 1;     // bad count, no memory, input ended too early, no valid root
+constexpr int kFailed = 1;     // bad count, no memory, input ended too early, no valid root,
+                               // input or output failed
 
 // Called after a failed extraction. Clears the failure and discards the rest of the line, and
 // returns true; or returns false, leaving std::cin failed, when input has ended (already, or
@@ -34,6 +40,16 @@ bool discardBadLine() {
         return false;
     }
     return true;
+}
+
+// The system's own text for a failed read of standard input, such as "Is a directory".
+std::string readErrorReason(const std::ios::failure& failure) {
+    const std::error_code& code = failure.code();
+    if (code.value() != 0 && (code.category() == std::generic_category() ||
+                              code.category() == std::system_category())) {
+        return code.message();
+    }
+    return std::strerror(EIO);  // the stream kept no errno: name the kind of failure it was
 }
 
 int reportInputEnded() {
@@ -168,8 +184,11 @@ int main() {
     // Standard output keeps its own buffer, written once per end of line, with no stdio
     // locking per piece; standard input stays tied to it, so every prompt is flushed before a
     // read. A failed write throws, so lost output ends the program instead of passing silently.
+    // So does a failed read: the reads above only tell a number from junk and from the end of
+    // input, and a read error is neither, so it must never reach them as a retry.
     std::ios::sync_with_stdio(false);
     std::cout.exceptions(std::ios::badbit);
+    std::cin.exceptions(std::ios::badbit);
     int status = kFailed;
     try {
         status = runDialog();
@@ -177,8 +196,13 @@ int main() {
     } catch (const std::bad_alloc&) {
         std::cout.exceptions(std::ios::goodbit);
         std::cout << "Not enough memory for a graph of this size. Abort." << std::endl;
-    } catch (const std::ios::failure&) {
-        // Standard output cannot be written: there is nobody left to tell.
+    } catch (const std::ios::failure& failure) {
+        // Either stream may have failed; when standard output did, there is nobody left to tell.
+        std::cout.exceptions(std::ios::goodbit);
+        if (std::cin.bad()) {
+            std::cout << "\nStandard input could not be read: " << readErrorReason(failure)
+                      << ". Abort." << std::endl;
+        }
     }
     std::cout.exceptions(std::ios::goodbit);
     return std::cout ? status : kFailed;

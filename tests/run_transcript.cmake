@@ -1,18 +1,26 @@
 # Runs the program on one prepared input and compares what it writes, byte for byte, with the
 # expected output; checks the exit status and that nothing reaches standard error.
 #
-#   cmake -DPROGRAM=... -DINPUT=x.in -DEXPECTED=x.out -DSTATUS=0 -DACTUAL=x.actual
-#         [-DLIMIT_KB=n] [-DWRAPPER="valgrind --error-exitcode=99 ..."] -P run_transcript.cmake
+#   cmake -DPROGRAM=... -DINPUT=x.in|closed|DIRECTORY -DEXPECTED=x.out -DSTATUS=0
+#         -DACTUAL=x.actual [-DLIMIT_KB=n] [-DWRAPPER="valgrind --error-exitcode=99 ..."]
+#         -P run_transcript.cmake
 #
-# On a mismatch the actual output stays in ACTUAL for review; expected files are never written.
+# INPUT "closed" runs the program with its standard input closed. On a mismatch the actual
+# output stays in ACTUAL for review; expected files are never written.
 
-set(command ${PROGRAM})
+# A shell sets up what the case needs, then runs the wrapper and the program in its place.
+set(setup "")
 if(LIMIT_KB)
-  set(command sh -c "ulimit -v ${LIMIT_KB} && exec \"$0\"" ${PROGRAM})
+  string(APPEND setup "ulimit -v ${LIMIT_KB} && ")
+endif()
+set(redirect "")
+if(INPUT STREQUAL "closed")
+  set(redirect " <&-")
+  set(INPUT /dev/null)
 endif()
 separate_arguments(wrapper UNIX_COMMAND "${WRAPPER}")
 execute_process(
-  COMMAND ${wrapper} ${command}
+  COMMAND sh -c "${setup}exec \"$@\"${redirect}" sh ${wrapper} ${PROGRAM}
   INPUT_FILE ${INPUT}
   OUTPUT_FILE ${ACTUAL}
   ERROR_VARIABLE errors
