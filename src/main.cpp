@@ -45,8 +45,8 @@ bool discardBadLine() {
 // The system's own text for a failed read of standard input, such as "Is a directory".
 std::string readErrorReason(const std::ios::failure& failure) {
     const std::error_code& code = failure.code();
-    if (code.value() != 0 && (code.category() == std::generic_category() ||
-                              code.category() == std::system_category())) {
+    if (code.value() != 0 &&
+        (code.category() == std::generic_category() || code.category() == std::system_category())) {
         return code.message();
     }
     return std::strerror(EIO);  // the stream kept no errno: name the kind of failure it was
