@@ -1,0 +1,70 @@
+# What `cmake --install` puts where, and the Debian package made from it with `cpack -G DEB`.
+# The tests and benchmarks install nothing.
+
+# Manual pages, compressed at build time as Debian wants them: gzip -9n keeps no name or time,
+# so the same page always gives the same bytes.
+set(GRAPH_PATHS_MAN_PAGES "")
+function(graph_paths_man_page name)
+  set(source ${PROJECT_SOURCE_DIR}/doc/${name})
+  set(compressed ${PROJECT_BINARY_DIR}/doc/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${compressed}
+    DEPENDS ${source} VERBATIM)
+  set(GRAPH_PATHS_MAN_PAGES ${GRAPH_PATHS_MAN_PAGES} ${compressed} PARENT_SCOPE)
+  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()
+
+# The programs, each with its manual page.
+install(TARGETS graph-paths RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+graph_paths_man_page(graph-paths.1)
+
+# The package's changelog (Debian's format, kept beside CHANGELOG.md), compressed likewise.
+set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/doc/changelog ${changelog}
+  DEPENDS ${PROJECT_SOURCE_DIR}/doc/changelog VERBATIM)
+add_custom_target(graph_paths_docs ALL DEPENDS ${GRAPH_PATHS_MAN_PAGES} ${changelog})
+install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX REPLACE "^.*\nPermission" "Permission" licence "${licence}")
+string(REGEX REPLACE "\n+$" "" licence "${licence}")
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(GRAPH_PATHS_LICENSE_TEXT " ${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The example sessions and what each one shows.
+file(GLOB examples ${PROJECT_SOURCE_DIR}/examples/*.txt)
+install(FILES ${examples} ${PROJECT_SOURCE_DIR}/examples/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_PACKAGE_NAME graph-paths)
+set(CPACK_PACKAGE_VENDOR "the graph-paths authors")
+set(CPACK_PACKAGE_CONTACT "${GRAPH_PATHS_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+"graph-paths is a console dialog for students and teachers of graph algorithms.
+You type a vertex count and edges as pairs of vertex ids and see every
+adjacency list after each pair; you pick a root, and a breadth-first search
+runs from it with a trace of every enqueue, dequeue and neighbour lookup and a
+dump of each vertex's predecessor; then you ask, vertex by vertex, whether the
+root reaches it and from where. It reads standard input only, so prepared
+sessions can be fed from a file; example sessions are included.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY graph-paths)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+set(CPACK_SET_DESTDIR OFF)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""graph-paths as installed: `cmake --install` into a temporary DESTDIR.
+
+The installed program runs an installed example with the expected output; the manual page,
+the changelog and the copyright file are where Debian looks for them, compressed where they
+should be; and the version is the same in the build, the changelogs and the manual page.
+
+usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION
+"""
+
+import gzip
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    cmake, build, source, version = sys.argv[1:5]
+    checks = []
+
+    def check(what, ok):
+        checks.append((what, bool(ok)))
+
+    with tempfile.TemporaryDirectory() as destdir:
+        subprocess.run([cmake, "--install", build, "--prefix", "/usr"], check=True,
+                       env=dict(os.environ, DESTDIR=destdir), stdout=subprocess.DEVNULL)
+        usr = os.path.join(destdir, "usr")
+        doc = os.path.join(usr, "share", "doc", "graph-paths")
+
+        def read(path):
+            with open(path, "rb") as f:
+                return f.read()
+
+        program = os.path.join(usr, "bin", "graph-paths")
+        check("bin/graph-paths is an executable", os.access(program, os.X_OK))
+        for page in ["graph-paths.1"]:
+            installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
+            check(f"share/man/man1/{page}.gz is the page, compressed",
+                  os.path.exists(installed) and
+                  gzip.decompress(read(installed)) == read(os.path.join(source, "doc", page)))
+        check("share/doc/graph-paths/changelog.gz is the package's changelog, compressed",
+              gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
+              read(os.path.join(source, "doc", "changelog")))
+        copyright_text = read(os.path.join(doc, "copyright")).decode()
+        check("share/doc/graph-paths/copyright is in Debian's format, with the licence",
+              copyright_text.startswith("Format: ") and "\nLicense: Expat\n Permission " in
+              copyright_text)
+        examples = sorted(f for f in os.listdir(os.path.join(source, "examples")))
+        check("every example is installed",
+              sorted(os.listdir(os.path.join(doc, "examples"))) == examples)
+
+        with open(os.path.join(doc, "examples", "grid.txt"), "rb") as stdin:
+            done = subprocess.run([program], stdin=stdin, capture_output=True, timeout=30)
+        expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
+        check("the installed program runs the installed grid example",
+              done.returncode == 0 and not done.stderr and done.stdout == expected)
+
+    first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
+                            re.M)
+    package_entry = re.match(r"graph-paths \((\S+)\)", read(
+        os.path.join(source, "doc", "changelog")).decode())
+    check(f"CHANGELOG.md, doc/changelog and the manual pages give version {version}",
+          first_entry and first_entry.group(1) == version and
+          package_entry and package_entry.group(1) == version and
+          all(f".Os graph-paths {version}\n" in read(os.path.join(source, "doc", page)).decode()
+              for page in os.listdir(os.path.join(source, "doc")) if page.endswith(".1")))
+
+    failures = 0
+    for what, ok in checks:
+        print(("passed: " if ok else "FAILED: ") + what)
+        failures += not ok
+    print(f"{len(checks) - failures} passed, {failures} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
