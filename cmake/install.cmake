@@ -18,6 +18,8 @@ endfunction()
 # The programs, each with its manual page.
 install(TARGETS graph-paths RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 graph_paths_man_page(graph-paths.1)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/graph-paths-draw DESTINATION ${CMAKE_INSTALL_BINDIR})
+graph_paths_man_page(graph-paths-draw.1)
 
 # The package's changelog (Debian's format, kept beside CHANGELOG.md), compressed likewise.
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
@@ -54,7 +56,9 @@ adjacency list after each pair; you pick a root, and a breadth-first search
 runs from it with a trace of every enqueue, dequeue and neighbour lookup and a
 dump of each vertex's predecessor; then you ask, vertex by vertex, whether the
 root reaches it and from where. It reads standard input only, so prepared
-sessions can be fed from a file; example sessions are included.")
+sessions can be fed from a file; example sessions are included.
+graph-paths-draw turns a session's output into the search tree as text, or the
+whole graph in Graphviz's DOT language with the tree and its distance layers.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY graph-paths)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -63,8 +67,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # appended to what graph-paths-draw needs:
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

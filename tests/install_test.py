@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """graph-paths as installed: `cmake --install` into a temporary DESTDIR.
 
-The installed program runs an installed example with the expected output; the manual page,
+The installed program runs an installed example with the expected output, and the installed
+graph-paths-draw draws it; the manual page,
 the changelog and the copyright file are where Debian looks for them, compressed where they
 should be; and the version is the same in the build, the changelogs and the manual page.
 
@@ -35,7 +36,7 @@ def main():
 
         program = os.path.join(usr, "bin", "graph-paths")
         check("bin/graph-paths is an executable", os.access(program, os.X_OK))
-        for page in ["graph-paths.1"]:
+        for page in ["graph-paths.1", "graph-paths-draw.1"]:
             installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
             check(f"share/man/man1/{page}.gz is the page, compressed",
                   os.path.exists(installed) and
@@ -56,6 +57,12 @@ def main():
         expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
         check("the installed program runs the installed grid example",
               done.returncode == 0 and not done.stderr and done.stdout == expected)
+
+        draw = os.path.join(usr, "bin", "graph-paths-draw")
+        drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=30)
+        expected = read(os.path.join(source, "tests", "draw", "example-grid.tree"))
+        check("the installed graph-paths-draw draws that session",
+              os.access(draw, os.X_OK) and drawn.returncode == 0 and drawn.stdout == expected)
 
     first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
                             re.M)

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The Debian package: `cpack -G DEB` makes graph-paths_VERSION_ARCH.deb holding exactly the
-installed files, with dependencies found by dpkg-shlibdeps and stripped programs; lintian,
+installed files, with dependencies found by dpkg-shlibdeps (and python3, for graph-paths-draw)
+and stripped programs; lintian,
 where it is installed, reports no error.
 
 usage: package_test.py CPACK BUILD_DIR VERSION
@@ -13,6 +14,7 @@ import tempfile
 
 FILES = [
     "usr/bin/graph-paths",
+    "usr/bin/graph-paths-draw",
     "usr/share/doc/graph-paths/changelog.gz",
     "usr/share/doc/graph-paths/copyright",
     "usr/share/doc/graph-paths/examples/README.md",
@@ -21,6 +23,7 @@ FILES = [
     "usr/share/doc/graph-paths/examples/messages.txt",
     "usr/share/doc/graph-paths/examples/tree.txt",
     "usr/share/doc/graph-paths/examples/two-pieces.txt",
+    "usr/share/man/man1/graph-paths-draw.1.gz",
     "usr/share/man/man1/graph-paths.1.gz",
 ]
 
@@ -44,7 +47,8 @@ def main():
         checks.append(("the package holds the installed files and nothing else", files == FILES))
         depends = output("dpkg-deb", "--field", deb, "Depends")
         checks.append((f"dependencies from dpkg-shlibdeps: {depends.strip()}",
-                       "libc6" in depends and "libstdc++6" in depends))
+                       "libc6" in depends and "libstdc++6" in depends and
+                       "python3" in depends))
         with tempfile.TemporaryDirectory() as unpacked:
             subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
             symbols = output("file", f"{unpacked}/usr/bin/graph-paths") if shutil.which(
