@@ -16,6 +16,8 @@ import subprocess
 import sys
 import tempfile
 
+from checks import report
+
 
 def main():
     cmake, build, source, version = sys.argv[1:5]
@@ -74,12 +76,7 @@ def main():
           all(f".Os graph-paths {version}\n" in read(os.path.join(source, "doc", page)).decode()
               for page in os.listdir(os.path.join(source, "doc")) if page.endswith(".1")))
 
-    failures = 0
-    for what, ok in checks:
-        print(("passed: " if ok else "FAILED: ") + what)
-        failures += not ok
-    print(f"{len(checks) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return report(checks)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ import signal
 import subprocess
 import sys
 
+from checks import report
+
 
 def main():
     program, typical_path = sys.argv[1], sys.argv[2]
@@ -35,12 +37,7 @@ def main():
     checks.append((f"closed pipe: status {reader.returncode}",
                    reader.returncode == -signal.SIGPIPE and not err))
 
-    failures = 0
-    for what, ok in checks:
-        print(("passed: " if ok else "FAILED: ") + what)
-        failures += not ok
-    print(f"{len(checks) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return report(checks)
 
 
 if __name__ == "__main__":

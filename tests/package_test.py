@@ -12,6 +12,9 @@ import subprocess
 import sys
 import tempfile
 
+from checks import report
+
+
 FILES = [
     "usr/bin/graph-paths",
     "usr/bin/graph-paths-draw",
@@ -63,12 +66,7 @@ def main():
         else:
             print("lintian is not installed: not run")
 
-    failures = 0
-    for what, ok in checks:
-        print(("passed: " if ok else "FAILED: ") + what)
-        failures += not ok
-    print(f"{len(checks) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return report(checks)
 
 
 if __name__ == "__main__":
