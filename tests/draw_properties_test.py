@@ -11,8 +11,10 @@ bold from parent to child, and every vertex in a row; where Graphviz is installe
 renders it. A session without a completed search must give status 1 and no drawing.
 
 Large: outputs in graph-paths's shape for a path of 100,000 vertices (DOT, and the text tree
-of a 3,000-vertex path, far deeper than Python's recursion limit) and for a 100,000-vertex
-random graph (text tree); the times are printed, never asserted.
+of a 3,000-vertex path, far deeper than Python's recursion limit: the text tree of a path is
+quadratic in size, 20 GB for 100,000 vertices), a star of 100,000 vertices (one vertex with
+very many children) and a 100,000-vertex random graph (text trees); the times are printed,
+never asserted.
 
 usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
 """
@@ -201,6 +203,8 @@ def check_large(tool_path):
             n, [(v, v + 1) for v in range(n - 1)], 0), ["--dot"], n - 1 + 2),
         ("path of 3,000 vertices, text tree", program_shaped_output(
             3000, [(v, v + 1) for v in range(2999)], 0), [], 3000),
+        ("star of 100,000 vertices, text tree", program_shaped_output(
+            n, [(0, v) for v in range(1, n)], 0), [], n),
         ("random graph of 100,000 vertices, text tree", program_shaped_output(
             n, random_edges, 0), [], n),
     ]
@@ -215,7 +219,7 @@ def check_large(tool_path):
         if done.returncode != 0 or done.stderr or lines < least_lines:
             problems.append(f"{what}: status {done.returncode}, {lines} lines, "
                             f"{done.stderr[-300:]!r}")
-    return problems
+    return len(cases), problems
 
 
 def main():
@@ -242,10 +246,10 @@ def main():
                 for problem in problems[:5]:
                     print(f"  {problem}")
     print(f"{drawn} of {args.sessions} sessions completed a search and were drawn")
-    large = check_large(args.tool)
+    large_cases, large = check_large(args.tool)
     for problem in large:
         print(problem)
-    total = args.sessions + 3
+    total = args.sessions + large_cases
     failures += len(large)
     print(f"{total - failures} passed, {failures} failed")
     return 1 if failures else 0
