@@ -1,17 +1,21 @@
 # What `cmake --install` puts where, and the Debian package made from it with `cpack -G DEB`.
 # The tests and benchmarks install nothing.
 
-# Manual pages, compressed at build time as Debian wants them: gzip -9n keeps no name or time,
-# so the same page always gives the same bytes.
-set(GRAPH_PATHS_MAN_PAGES "")
-function(graph_paths_man_page name)
-  set(source ${PROJECT_SOURCE_DIR}/doc/${name})
-  set(compressed ${PROJECT_BINARY_DIR}/doc/${name}.gz)
+# Pages and the changelog are compressed at build time as Debian wants them: gzip -9n keeps no
+# name or time, so the same file always gives the same bytes.
+set(GRAPH_PATHS_COMPRESSED "")
+function(graph_paths_gzip source compressed)
   add_custom_command(OUTPUT ${compressed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
     COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${compressed}
     DEPENDS ${source} VERBATIM)
-  set(GRAPH_PATHS_MAN_PAGES ${GRAPH_PATHS_MAN_PAGES} ${compressed} PARENT_SCOPE)
+  set(GRAPH_PATHS_COMPRESSED ${GRAPH_PATHS_COMPRESSED} ${compressed} PARENT_SCOPE)
+endfunction()
+
+function(graph_paths_man_page name)
+  set(compressed ${PROJECT_BINARY_DIR}/doc/${name}.gz)
+  graph_paths_gzip(${PROJECT_SOURCE_DIR}/doc/${name} ${compressed})
+  set(GRAPH_PATHS_COMPRESSED ${GRAPH_PATHS_COMPRESSED} PARENT_SCOPE)
   install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endfunction()
 
@@ -21,13 +25,10 @@ graph_paths_man_page(graph-paths.1)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/graph-paths-draw DESTINATION ${CMAKE_INSTALL_BINDIR})
 graph_paths_man_page(graph-paths-draw.1)
 
-# The package's changelog (Debian's format, kept beside CHANGELOG.md), compressed likewise.
+# The package's changelog (Debian's format, kept beside CHANGELOG.md).
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-add_custom_command(OUTPUT ${changelog}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/doc/changelog ${changelog}
-  DEPENDS ${PROJECT_SOURCE_DIR}/doc/changelog VERBATIM)
-add_custom_target(graph_paths_docs ALL DEPENDS ${GRAPH_PATHS_MAN_PAGES} ${changelog})
+graph_paths_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${changelog})
+add_custom_target(graph_paths_docs ALL DEPENDS ${GRAPH_PATHS_COMPRESSED})
 install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.
