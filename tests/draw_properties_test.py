@@ -182,7 +182,8 @@ def program_shaped_output(n, edges, root):
                f"Enqueue {root}\n")
     while queue:
         v = queue.popleft()
-        out.append(f"Dequeue  {v}\ngetAdjVertices() find vertices adjacent to {v}: \n")
+        out.append(f"Dequeue  {v}\ngetAdjVertices() find vertices adjacent to {v}: "
+                   + "".join(f"{w}, " for w in adjacency[v]) + "\n")
         for w in adjacency[v]:
             if not seen[w]:
                 seen[w], from_vertex[w] = True, v
