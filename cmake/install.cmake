@@ -23,6 +23,11 @@ endfunction()
 install(TARGETS graph-paths RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 graph_paths_man_page(graph-paths.1)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/graph-paths-draw DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The sources of the page that graph-paths-draw --html writes, found beside the program's
+# folder as share/graph-paths/page.
+install(FILES ${PROJECT_SOURCE_DIR}/tools/page/steps.html ${PROJECT_SOURCE_DIR}/tools/page/steps.css
+              ${PROJECT_SOURCE_DIR}/tools/page/steps.js
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths/page)
 graph_paths_man_page(graph-paths-draw.1)
 
 # The package's changelog (Debian's format, kept beside CHANGELOG.md).
@@ -58,8 +63,10 @@ runs from it with a trace of every enqueue, dequeue and neighbour lookup and a
 dump of each vertex's predecessor; then you ask, vertex by vertex, whether the
 root reaches it and from where. It reads standard input only, so prepared
 sessions can be fed from a file; example sessions are included.
-graph-paths-draw turns a session's output into the search tree as text, or the
-whole graph in Graphviz's DOT language with the tree and its distance layers.")
+graph-paths-draw turns a session's output into the search tree as text, the
+whole graph in Graphviz's DOT language with the tree and its distance layers,
+the search step by step with its queue, or a self-contained page that a
+browser steps through.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY graph-paths)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -70,6 +77,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # appended to what graph-paths-draw needs:
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz")  # for graph-paths-draw --html
 set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -65,6 +65,11 @@ def main():
         expected = read(os.path.join(source, "tests", "draw", "example-grid.tree"))
         check("the installed graph-paths-draw draws that session",
               os.access(draw, os.X_OK) and drawn.returncode == 0 and drawn.stdout == expected)
+        page = subprocess.run([draw, "--html"], input=done.stdout, capture_output=True,
+                              timeout=60)
+        check("the installed graph-paths-draw writes the page from its installed sources",
+              page.returncode == 0 and b'data-state' in page.stdout and b"@svg@" not in
+              page.stdout)
 
     first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
                             re.M)

@@ -26,6 +26,9 @@ FILES = [
     "usr/share/doc/graph-paths/examples/messages.txt",
     "usr/share/doc/graph-paths/examples/tree.txt",
     "usr/share/doc/graph-paths/examples/two-pieces.txt",
+    "usr/share/graph-paths/page/steps.css",
+    "usr/share/graph-paths/page/steps.html",
+    "usr/share/graph-paths/page/steps.js",
     "usr/share/man/man1/graph-paths-draw.1.gz",
     "usr/share/man/man1/graph-paths.1.gz",
 ]

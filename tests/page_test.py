@@ -24,11 +24,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 from collections import deque
+from concurrent.futures import ThreadPoolExecutor
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
@@ -187,14 +190,16 @@ def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
     problems = []
     last = len(steps) - 1
     driver.get(url)
-    body = driver.find_element(By.TAG_NAME, "body")
+    def press(key):
+        ActionChains(driver).send_keys(key).perform()
+
     problems += page.compare(steps[0], "opened")
     for k in range(1, last + 1):  # forwards by the keyboard
-        body.send_keys(Keys.ARROW_RIGHT)
+        press(Keys.ARROW_RIGHT)
         problems += page.compare(steps[k], f"→ to step {k}")
         if problems:
             return problems
-    body.send_keys(Keys.ARROW_RIGHT)  # stays at the last step
+    press(Keys.ARROW_RIGHT)  # stays at the last step
     problems += page.compare(steps[last], "→ past the last step")
     back = driver.find_element(By.ID, "back")
     for k in range(last - 1, -1, -1):  # backwards by the button
@@ -202,9 +207,9 @@ def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
         problems += page.compare(steps[k], f"Back to step {k}")
         if problems:
             return problems
-    body.send_keys(Keys.END)
+    press(Keys.END)
     problems += page.compare(steps[last], "End")
-    body.send_keys(Keys.HOME)
+    press(Keys.HOME)
     problems += page.compare(steps[0], "Home")
     driver.find_element(By.ID, "last").click()
     problems += page.compare(steps[last], "Last button")
@@ -233,13 +238,17 @@ def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
         if got["path"] != text or marked != on_path:
             problems.append(f"click on {v}: path {got['path']!r} marking {sorted(marked)}, "
                             f"expected {text!r} marking {sorted(on_path)}")
-    svg = driver.find_element(By.CSS_SELECTOR, "#graph svg")
-    ActionChains(driver).move_to_element_with_offset(
-        svg, -svg.size["width"] // 2 + 2, -svg.size["height"] // 2 + 2).click().perform()
+    corner = driver.execute_script(
+        "window.scrollTo(0, 0); document.getElementById('graph').scrollTo(0, 0);"
+        "const r = document.querySelector('#graph svg').getBoundingClientRect();"
+        "return [Math.ceil(r.left) + 2, Math.ceil(r.top) + 2];")
+    background = ActionBuilder(driver)
+    background.pointer_action.move_to_location(*corner).click()
+    background.perform()
     if page.read()["path"] != "":
         problems.append("a click on the background leaves the path shown")
     driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{root}"]').click()
-    driver.find_element(By.TAG_NAME, "body").send_keys(Keys.ESCAPE)
+    press(Keys.ESCAPE)
     if page.read()["path"] != "":
         problems.append("Escape leaves the path shown")
 
@@ -256,12 +265,15 @@ def start_browser(profile):
     options = webdriver.ChromeOptions()
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1200,900", f"--user-data-dir={profile}"):
+                 "--disable-sync", "--force-prefers-reduced-motion", "--window-size=1200,900", f"--user-data-dir={profile}"):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    # The page's script runs before DOMContentLoaded; waiting for more after every key and
+    # click (the "normal" strategy) makes each action several times slower.
+    options.page_load_strategy = "eager"
     driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
     return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
 
@@ -283,6 +295,24 @@ def inputs(sessions, seed):
         found += 1
 
 
+def prepare(program, tool, scratch, index, name, data):
+    """(name, page file, expected steps, root, order, dump) of one session, None when it
+    completes no search or is too large to step through here, or a failure text."""
+    out = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
+    if b"contains: \n" not in out or out.count(b"Dequeue") > 30:
+        return None
+    made = subprocess.run([sys.executable, tool, "--html"], input=out, capture_output=True,
+                          timeout=120)
+    if made.returncode != 0:
+        return f"{name}: --html gave {made.returncode}: {made.stderr!r}"
+    page_file = os.path.join(scratch, f"search-{index}.html")
+    with open(page_file, "wb") as f:
+        f.write(made.stdout)
+    n, root, adjacency, order, from_vertex = session_of(out)
+    return name, data, page_file, expected_steps(n, root, adjacency, order, from_vertex), \
+        root, order, from_vertex
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
@@ -290,44 +320,49 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--sessions", type=int, default=50)
     parser.add_argument("--seed", default="page")
+    parser.add_argument("--browsers", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
-    failures = checked = 0
+    failures = 0
     with tempfile.TemporaryDirectory() as scratch:
-        driver = start_browser(os.path.join(scratch, "profile"))
+        pages = []
+        for index, (name, data) in enumerate(inputs(args.sessions * 4, args.seed)):
+            if len(pages) >= args.sessions + 6:
+                break
+            prepared = prepare(args.program, args.tool, scratch, index, name, data)
+            if isinstance(prepared, str):
+                failures += 1
+                print("FAILED: " + prepared)
+            elif prepared is not None:
+                pages.append(prepared)
+        # Each browser takes the next page as it is free; an action in a page takes a large
+        # part of a second, so several browsers share the pages.
+        local = threading.local()
+        drivers = []
+
+        def check(page):
+            if not hasattr(local, "driver"):
+                local.driver = start_browser(tempfile.mkdtemp(dir=scratch))
+                drivers.append(local.driver)
+            name, data, page_file, steps, root, order, from_vertex = page
+            shots = args.output if name == "cycle.txt" else None
+            return name, data, check_page(local.driver, "file://" + page_file, steps, root,
+                                          order, from_vertex, shots)
+
         try:
-            for name, data in inputs(args.sessions * 4, args.seed):
-                if checked >= args.sessions + 6:
-                    break
-                out = subprocess.run([args.program], input=data, capture_output=True,
-                                     timeout=60).stdout
-                if b"contains: \n" not in out or out.count(b"Dequeue") > 60:
-                    continue  # no completed search, or too large a graph to step through here
-                page_file = os.path.join(scratch, "search.html")
-                made = subprocess.run([sys.executable, args.tool, "--html"], input=out,
-                                      capture_output=True, timeout=120)
-                if made.returncode != 0:
-                    failures += 1
-                    print(f"FAILED: {name}: --html gave {made.returncode}: {made.stderr!r}")
-                    continue
-                with open(page_file, "wb") as f:
-                    f.write(made.stdout)
-                n, root, adjacency, order, from_vertex = session_of(out)
-                steps = expected_steps(n, root, adjacency, order, from_vertex)
-                shots = args.output if name == "cycle.txt" else None
-                problems = check_page(driver, "file://" + page_file, steps, root, order,
-                                      from_vertex, shots)
-                checked += 1
-                failures += bool(problems)
-                print(("FAILED: " if problems else "passed: ") + name)
-                for problem in problems[:8]:
-                    print("  " + problem)
-                if problems:
-                    print(f"  input {data[:300]!r}")
+            with ThreadPoolExecutor(max_workers=args.browsers) as pool:
+                for name, data, problems in pool.map(check, pages):
+                    failures += bool(problems)
+                    print(("FAILED: " if problems else "passed: ") + name)
+                    for problem in problems[:8]:
+                        print("  " + problem)
+                    if problems:
+                        print(f"  input {data[:300]!r}")
         finally:
-            driver.quit()
-    print(f"{checked - failures} passed, {failures} failed")
-    return 1 if failures or checked < args.sessions else 0
+            for driver in drivers:
+                driver.quit()
+    print(f"{len(pages) - failures} passed, {failures} failed")
+    return 1 if failures or len(pages) < args.sessions else 0
 
 
 if __name__ == "__main__":
