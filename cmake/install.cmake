@@ -1,22 +1,26 @@
 # What `cmake --install` puts where, and the Debian package made from it with `cpack -G DEB`.
 # The tests and benchmarks install nothing.
 
-# Pages and the changelog are compressed at build time as Debian wants them: gzip -9n keeps no
-# name or time, so the same file always gives the same bytes.
-set(GRAPH_PATHS_COMPRESSED "")
+# Pages and the changelog are compressed as Debian wants them: gzip -9n keeps no name or time,
+# so the same file always gives the same bytes.
 function(graph_paths_gzip source compressed)
   add_custom_command(OUTPUT ${compressed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
     COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${compressed}
     DEPENDS ${source} VERBATIM)
-  set(GRAPH_PATHS_COMPRESSED ${GRAPH_PATHS_COMPRESSED} ${compressed} PARENT_SCOPE)
 endfunction()
 
+# The manual pages name the folder of the examples, and so where the documentation went. That
+# is known only when installing (`cmake --install --prefix` overrides the configured prefix), so
+# each page is written and compressed then, straight into its place: the source names the
+# folder as the Debian package installs it, and the installed page names the folder it has.
 function(graph_paths_man_page name)
-  set(compressed ${PROJECT_BINARY_DIR}/doc/${name}.gz)
-  graph_paths_gzip(${PROJECT_SOURCE_DIR}/doc/${name} ${compressed})
-  set(GRAPH_PATHS_COMPRESSED ${GRAPH_PATHS_COMPRESSED} PARENT_SCOPE)
-  install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(CODE "
+    set(PAGE \"${PROJECT_SOURCE_DIR}/doc/${name}\")
+    set(DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+    set(MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+    include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")
+  ")
 endfunction()
 
 # The programs, each with its manual page.
@@ -33,7 +37,7 @@ graph_paths_man_page(graph-paths-draw.1)
 # The package's changelog (Debian's format, kept beside CHANGELOG.md).
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 graph_paths_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${changelog})
-add_custom_target(graph_paths_docs ALL DEPENDS ${GRAPH_PATHS_COMPRESSED})
+add_custom_target(graph_paths_docs ALL DEPENDS ${changelog})
 install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.

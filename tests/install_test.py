@@ -9,6 +9,7 @@ should be; and the version is the same in the build, the changelogs and the manu
 usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION
 """
 
+import glob
 import gzip
 import os
 import re
@@ -43,6 +44,9 @@ def main():
             check(f"share/man/man1/{page}.gz is the page, compressed",
                   os.path.exists(installed) and
                   gzip.decompress(read(installed)) == read(os.path.join(source, "doc", page)))
+        check("the manifest lists the pages written at install time",
+              os.path.join("/usr/share/man/man1/graph-paths.1.gz") in
+              read(os.path.join(build, "install_manifest.txt")).decode())
         check("share/doc/graph-paths/changelog.gz is the package's changelog, compressed",
               gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
               read(os.path.join(source, "doc", "changelog")))
@@ -70,6 +74,25 @@ def main():
         check("the installed graph-paths-draw writes the page from its installed sources",
               page.returncode == 0 and b'data-state' in page.stdout and b"@svg@" not in
               page.stdout)
+
+    # The pages name the examples where this install put them, for each install the README
+    # gives: a prefix of one's own (after the one above, in the same build tree), and the
+    # prefix the build was configured with.
+    with tempfile.TemporaryDirectory() as home:
+        for what, command, root, base in [
+                ("--prefix ~/.local", ["--prefix", os.path.join(home, ".local")], "",
+                 os.path.join(home, ".local")),
+                ("the configured prefix", [], os.path.join(home, "destdir"),
+                 os.path.join(home, "destdir"))]:
+            subprocess.run([cmake, "--install", build, *command], check=True,
+                           env=dict(os.environ, DESTDIR=root), stdout=subprocess.DEVNULL)
+            pages = "".join(gzip.decompress(read(page)).decode() for page in
+                            glob.glob(os.path.join(base, "**", "man1", "*.gz"), recursive=True))
+            named = set(re.findall(r"(/\S*/share/doc/graph-paths/examples)", pages))
+            check(f"after an install with {what}, the pages name only the examples folder it "
+                  f"made: {sorted(named)}",
+                  named and all(os.path.isdir(root + folder) for folder in named) and
+                  "/usr/share/doc" not in pages)
 
     first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
                             re.M)
