@@ -84,4 +84,19 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz")  # for graph-paths-draw --html
 set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The same commit gives the same package, byte for byte: the binary depends on no build folder
+# (see graph_paths_hardening), and every time in the package (its ar members, its tar entries)
+# is SOURCE_DATE_EPOCH, by default the date of the release in doc/changelog, so that a plain
+# `cpack -G DEB` is reproducible too.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" release_date "${trailer}")
+execute_process(COMMAND date -u -d "${release_date}" +%s
+                OUTPUT_VARIABLE GRAPH_PATHS_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
+"if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${GRAPH_PATHS_RELEASE_EPOCH})  # ${release_date}
+endif()
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
 include(CPack)

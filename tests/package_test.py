@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """The Debian package: `cpack -G DEB` makes graph-paths_VERSION_ARCH.deb holding exactly the
-installed files, with dependencies found by dpkg-shlibdeps (and python3, for graph-paths-draw)
-and stripped programs; lintian,
-where it is installed, reports no error.
+installed files, with dependencies found by dpkg-shlibdeps (and python3, for graph-paths-draw),
+graphviz recommended, and stripped, hardened programs; lintian reports no error; and two
+release builds of the same source in two folders of their own give the same package, byte for
+byte, with no SOURCE_DATE_EPOCH set.
 
-usage: package_test.py CPACK BUILD_DIR VERSION
+usage: package_test.py CMAKE CPACK SOURCE_DIR BUILD_DIR VERSION
 """
 
+import json
+import os
 import shutil
 import subprocess
 import sys
@@ -39,13 +42,15 @@ def output(*command):
 
 
 def main():
-    cpack, build, version = sys.argv[1:4]
+    cmake, cpack, source, build, version = sys.argv[1:6]
     arch = output("dpkg", "--print-architecture").strip()
     checks = []
     with tempfile.TemporaryDirectory() as out:
         subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B", out],
                        check=True, stdout=subprocess.DEVNULL)
         deb = f"{out}/graph-paths_{version}_{arch}.deb"
+        deb_kept = os.path.join(build, os.path.basename(deb))
+        shutil.copyfile(deb, deb_kept)
         listing = output("dpkg-deb", "--contents", deb)
         print(listing)
         files = sorted(line.split()[-1].lstrip("./") for line in listing.splitlines()
@@ -61,6 +66,16 @@ def main():
                 "file") else output("readelf", "-S", f"{unpacked}/usr/bin/graph-paths")
             checks.append(("the program is stripped",
                            "not stripped" not in symbols and ".debug_info" not in symbols))
+            # hardening-check exits 1 here for its Fortify line alone: the program makes no
+            # libc call that fortification can check (the compiler's own memcpy, memmove and
+            # memset calls have no fortified form), which the compile flags below pin instead.
+            hardening = subprocess.run(["hardening-check", f"{unpacked}/usr/bin/graph-paths"],
+                                       capture_output=True, text=True).stdout
+            print(hardening)
+            for feature in ("Position Independent Executable", "Stack protected",
+                            "Read-only relocations", "Immediate binding"):
+                checks.append((f"hardening-check: {feature}: yes",
+                               f" {feature}: yes" in hardening))
         if shutil.which("lintian"):
             done = subprocess.run(["lintian", "--fail-on", "error", "--info", deb],
                                   capture_output=True, text=True)
@@ -69,7 +84,41 @@ def main():
         else:
             print("lintian is not installed: not run")
 
+    recommends = subprocess.run(["dpkg-deb", "--field", deb_kept, "Recommends"],
+                                capture_output=True, text=True).stdout.strip()
+    checks.append((f"it recommends graphviz: {recommends}", recommends == "graphviz"))
+    checks += reproducible(cmake, cpack, source, build, arch, version, deb_kept)
     return report(checks)
+
+
+def reproducible(cmake, cpack, source, build, arch, version, deb):
+    """Two release builds in folders of their own, each packaged by a plain cpack."""
+    checks, packages = [], []
+    environment = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+    for name in ("reproduce-a", "reproduce-b/deeper"):
+        tree = os.path.join(build, name)
+        shutil.rmtree(tree, ignore_errors=True)
+        subprocess.run([cmake, "-S", source, "-B", tree, "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DGRAPH_PATHS_TESTS=OFF",
+                        "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], check=True,
+                       stdout=subprocess.DEVNULL, env=environment)
+        subprocess.run([cmake, "--build", tree], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run([cpack, "-G", "DEB"], cwd=tree, check=True, stdout=subprocess.DEVNULL,
+                       env=environment)
+        with open(os.path.join(tree, f"graph-paths_{version}_{arch}.deb"), "rb") as f:
+            packages.append(f.read())
+        with open(os.path.join(tree, "compile_commands.json")) as f:
+            commands = [entry["command"] for entry in json.load(f)
+                        if "/src/" in entry["file"]]
+    checks.append(("two builds in two folders give the same .deb, byte for byte",
+                   packages[0] == packages[1]))
+    with open(deb, "rb") as f:
+        checks.append(("and the same as the tested build's", f.read() == packages[0]))
+    checks.append(("the program is compiled with -fstack-protector-strong and "
+                   "-D_FORTIFY_SOURCE=2",
+                   len(commands) == 3 and all("-fstack-protector-strong" in c and
+                                              "-D_FORTIFY_SOURCE=2" in c for c in commands)))
+    return checks
 
 
 if __name__ == "__main__":

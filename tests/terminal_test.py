@@ -22,7 +22,10 @@ class Terminal:
     def __init__(self, program):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
-            os.execv(program, [program])
+            try:
+                os.execv(program, [program])
+            finally:
+                os._exit(127)  # the child must never go on running this script
         self.screen = b""
         self.seen = 0
 

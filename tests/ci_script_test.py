@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+""".ci/run stops at the first step that fails: run with stand-ins for dpkg-query, cmake and
+ctest that record their calls, it ends non-zero at a broken configure, build or test run of
+the release build and never goes on to the sanitizer build; with every step passing, it runs
+all six and ends with status 0.
+
+usage: ci_script_test.py SOURCE_DIR
+"""
+
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+from checks import report
+
+STEPS = ["cmake --preset release", "cmake --build --preset release", "ctest --preset release",
+         "cmake --preset asan", "cmake --build --preset asan", "ctest --preset asan"]
+STAND_IN = """#!/bin/sh
+echo "$(basename "$0") $*" >> "$CI_LOG"
+[ "$(basename "$0") $*" != "$CI_FAIL" ]
+"""
+
+
+def run(source, scratch, failing):
+    project = os.path.join(scratch, "project")
+    shutil.rmtree(project, ignore_errors=True)
+    os.makedirs(os.path.join(project, ".ci"))
+    shutil.copy(os.path.join(source, ".ci", "run"), os.path.join(project, ".ci", "run"))
+    bin_dir = os.path.join(scratch, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    for name, text in [("cmake", STAND_IN), ("ctest", STAND_IN), ("apt-get", STAND_IN),
+                       ("dpkg-query", "#!/bin/sh\necho 'install ok installed'\n")]:
+        path = os.path.join(bin_dir, name)
+        with open(path, "w") as f:
+            f.write(text)
+        os.chmod(path, os.stat(path).st_mode | stat.S_IXUSR)
+    log = os.path.join(scratch, "log")
+    if os.path.exists(log):
+        os.remove(log)
+    done = subprocess.run(["bash", os.path.join(project, ".ci", "run")], capture_output=True,
+                          stdin=subprocess.DEVNULL, timeout=60,
+                          env=dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
+                                   CI_LOG=log, CI_FAIL=failing))
+    with open(log) as f:
+        return done.returncode, f.read().splitlines()
+
+
+def main():
+    source = sys.argv[1]
+    checks = []
+    with tempfile.TemporaryDirectory() as scratch:
+        status, calls = run(source, scratch, "")
+        checks.append(("with every step passing: status 0, the six steps in order",
+                       status == 0 and calls == STEPS))
+        for failing in STEPS[:3]:
+            status, calls = run(source, scratch, failing)
+            checks.append((f"`{failing}` fails: status {status}, stopped there",
+                           status != 0 and calls == STEPS[:STEPS.index(failing) + 1]))
+    return report(checks)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
