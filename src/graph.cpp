@@ -26,14 +26,14 @@ public:
         used = static_cast<std::size_t>(
             std::to_chars(buffer + used, buffer + sizeof buffer, vid).ptr - buffer);
     }
-    // Every entry of the list from head, in order: each id, then ", ".
     void entries(const Node* head) {
         for (const Node* tv = head; tv != nullptr; tv = tv->next) {
             id(tv->id);
             text(", ");
         }
     }
-    // Line feed, then a flush of standard output.
+    // The line is flushed as it ends, so that a listing or a trace appears line by line and
+    // an interrupted run keeps every line already written.
     void endLine() {
         text("\n");
         spill();
@@ -95,8 +95,7 @@ bool Graph::inRange(int vid) const { return vid >= 0 && vid < p_vertexCount; }
 
 void Graph::addEdge(int va, int vb) {
     if (!inRange(va) || !inRange(vb)) {
-        std::cout << "AddEdge: edge " << va << ", " << vb << "is out of bounds 0, "
-                  << vertexCount() - 1 << ". Abort." << std::endl;
+        reportOutOfBounds(vertexCount(), "AddEdge: edge ", va, ", ", vb);
         return;
     }
     if (va == vb) {
@@ -111,8 +110,7 @@ void Graph::addEdge(int va, int vb) {
 
 void Graph::addAdj(int va, int vb) {
     if (!inRange(va) || !inRange(vb)) {
-        std::cout << "addAdj: adjacency " << va << ", " << vb << "is out of bounds 0, "
-                  << vertexCount() - 1 << ". Abort." << std::endl;
+        reportOutOfBounds(vertexCount(), "addAdj: adjacency ", va, ", ", vb);
         return;
     }
     if (va == vb) {
@@ -133,13 +131,14 @@ void Graph::addAdj(int va, int vb) {
 }
 
 const Node* Graph::getAdjVertices(int vid) const {
+    // The trace is the program's fixed output, not a debugging aid: the switch stays on, and
+    // the dialog's transcripts pin every line it writes.
     constexpr bool debug = true;
     if (debug) {
         std::cout << "getAdjVertices() find vertices adjacent to " << vid << ": ";
     }
     if (!inRange(vid)) {
-        std::cout << "getAdjVertices: vertex " << vid << "is out of bounds 0, " << vertexCount() - 1
-                  << ". Abort." << std::endl;
+        reportOutOfBounds(vertexCount(), "getAdjVertices: vertex ", vid);
         return nullptr;
     }
     if (debug) {

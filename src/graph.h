@@ -2,6 +2,7 @@
 #define GRAPH_PATHS_GRAPH_H
 
 #include <deque>
+#include <iostream>
 #include <vector>
 
 /// One entry of a vertex's adjacency list.
@@ -46,6 +47,15 @@ public:
     int degree(int vid) const;
     /// Writes every vertex's list, one line per vertex.
     void printAdj() const;
+
+    /// Writes the message of every range check, for a graph of vertexCount vertices: the
+    /// pieces that name the operation and the values refused, then "is out of bounds 0, "
+    /// (against the last piece, with no space), vertexCount - 1, ". Abort." and an end of line.
+    template <typename... Pieces>
+    static void reportOutOfBounds(int vertexCount, const Pieces&... pieces) {
+        (std::cout << ... << pieces) << "is out of bounds 0, " << vertexCount - 1 << ". Abort."
+                                     << std::endl;
+    }
 
 private:
     bool inRange(int vid) const;

@@ -124,6 +124,31 @@ int answerQueries(const Paths& p, int vRoot, int N) {
     }
 }
 
+// Asks for a root until one is taken, and searches from it into p; returns that root. Leaves p
+// empty when a rejected root can have no valid successor: the graph has no vertices, or input
+// has ended.
+int searchFromChosenRoot(const Graph& g, int N, std::optional<Paths>& p) {
+    for (;;) {
+        int vRoot = -1;
+        std::cout << "\nReady to perform bfs (Breadth) search" << std::endl;
+        std::cout << "which vertex between 0 and " << N - 1
+                  << "(inclusive) would you like to study ? ";
+        const bool inputLeft = readRoot(vRoot);
+        std::cout << "Building Path Object to study vertex # " << vRoot << std::endl;
+        const bool doBreadthFirst = true;
+        std::cout << " Using Breadth-First-Serach... " << std::endl;
+        try {
+            p.emplace(&g, vRoot, doBreadthFirst);
+            return vRoot;
+        } catch (const std::invalid_argument& rejected) {
+            std::cout << rejected.what() << std::endl;
+            if (N == 0 || !inputLeft) {
+                return vRoot;
+            }
+        }
+    }
+}
+
 int runDialog() {
     std::cout << "Undirected Graphs - Paths BREADTH-First-Search (Solution) \n";
     std::cout << " How many nodes do you want in your graph(ex: 6)? ";
@@ -141,28 +166,9 @@ int runDialog() {
         return reportInputEnded();
     }
 
-    // Asked again after a rejected root while a valid one can still come.
     std::optional<Paths> p;
-    int vRoot = -1;
-    while (!p) {
-        vRoot = -1;
-        std::cout << "\nReady to perform bfs (Breadth) search" << std::endl;
-        std::cout << "which vertex between 0 and " << N - 1
-                  << "(inclusive) would you like to study ? ";
-        const bool inputLeft = readRoot(vRoot);
-        std::cout << "Building Path Object to study vertex # " << vRoot << std::endl;
-        const bool doBreadthFirst = true;
-        std::cout << " Using Breadth-First-Serach... " << std::endl;
-        try {
-            p.emplace(&g, vRoot, doBreadthFirst);
-        } catch (const std::invalid_argument& rejected) {
-            std::cout << rejected.what() << std::endl;
-            if (N == 0 || !inputLeft) {
-                return kFailed;
-            }
-        }
-    }
-    return answerQueries(*p, vRoot, N);
+    const int vRoot = searchFromChosenRoot(g, N, p);
+    return p ? answerQueries(*p, vRoot, N) : kFailed;
 }
 
 }  // namespace

@@ -10,8 +10,7 @@
 Paths::Paths(const Graph* g, int vid, bool doBreadthFirstSearch)
     : rootVid(-1), N(g->vertexCount()) {
     if (!inRange(vid)) {
-        std::cout << "DepthFirstPaths constructor: vertex " << vid << "is out of bounds 0, "
-                  << N - 1 << ". Abort." << std::endl;
+        Graph::reportOutOfBounds(N, "DepthFirstPaths constructor: vertex ", vid);
         throw std::invalid_argument(
             "DepthFirstPaths constructor: root vertex is out of range. Abort.");
     }
@@ -44,8 +43,7 @@ bool Paths::inRange(int vid) const { return vid >= 0 && vid < N; }
 // (and traced) in exactly the order of the recursive search.
 void Paths::dfs(const Graph* g, int vid) {
     if (!inRange(vid)) {
-        std::cout << "dfs(): vertex " << vid << "is out of bounds 0, " << N - 1 << ". Abort."
-                  << std::endl;
+        Graph::reportOutOfBounds(N, "dfs(): vertex ", vid);
         return;
     }
     struct Frame {
@@ -64,8 +62,7 @@ void Paths::dfs(const Graph* g, int vid) {
         const int w = top.rest->id;
         top.rest = top.rest->next;
         if (!inRange(w)) {  // only from a graph other than the one this object was built on
-            std::cout << "dfs(): vertex " << w << "is out of bounds 0, " << N - 1 << ". Abort."
-                      << std::endl;
+            Graph::reportOutOfBounds(N, "dfs(): vertex ", w);
             continue;
         }
         if (!wasVisited[w]) {
@@ -80,6 +77,8 @@ void Paths::dfs(const Graph* g, int vid) {
 // A vertex is marked when it is queued, not when it is taken out, so it is queued at most once
 // and its fromVertex is the first dequeued vertex whose list holds it.
 void Paths::bfs(const Graph* g, int rootVid) {
+    // The trace is the program's fixed output, not a debugging aid: the switch stays on, and
+    // the dialog's transcripts pin every line it writes.
     constexpr bool debug = true;
     if (!inRange(rootVid)) {  // the constructor has checked it; a direct call may not have
         return;
@@ -109,8 +108,7 @@ void Paths::bfs(const Graph* g, int rootVid) {
 
 bool Paths::hasPathTo(int vb) const {
     if (!inRange(vb)) {
-        std::cout << "hasPathTo(): vertex " << vb << "is out of bounds 0, " << N - 1 << ". Abort."
-                  << std::endl;
+        Graph::reportOutOfBounds(N, "hasPathTo(): vertex ", vb);
         return false;
     }
     return wasVisited[vb];
@@ -118,8 +116,7 @@ bool Paths::hasPathTo(int vb) const {
 
 int Paths::getFromVertex(int vid) const {
     if (!inRange(vid)) {
-        std::cout << "fromVertex(): vertex " << vid << "is out of bounds 0, " << N - 1 << ". Abort."
-                  << std::endl;
+        Graph::reportOutOfBounds(N, "fromVertex(): vertex ", vid);
         return -1;
     }
     return fromVertex[vid];

@@ -19,9 +19,13 @@ public:
     ~Paths();
 
     /// Depth-first search from vid over the vertices not yet visited, in list order; its trace
-    /// is the getAdjVertices line of each vertex it reaches. g is the graph searched so far.
+    /// is the getAdjVertices line of each vertex it reaches. g may be any graph, not only the
+    /// one this object was built on: a vid or a neighbour id outside 0..N-1 of this object
+    /// gets a bounds message and is passed over.
     void dfs(const Graph* g, int vid);
-    /// Breadth-first search from rootVid, tracing the root's enqueue and every dequeue.
+    /// Breadth-first search from rootVid, tracing the root's enqueue and every dequeue. A
+    /// rootVid outside 0..N-1 returns at once and writes nothing (the constructor has already
+    /// refused it, with its message); neighbour ids outside 0..N-1 are passed over.
     void bfs(const Graph* g, int rootVid);
     /// Whether the search reached vb; false, after a bounds message, for vb out of range.
     bool hasPathTo(int vb) const;

@@ -225,6 +225,29 @@ TEST(PathsTest, DepthFirstFromOutOfRangeStartLeavesTheResultAlone) {
     }
 }
 
+// dfs takes any graph; over one larger than the search was built for, the ids beyond its
+// arrays are refused one by one and the walk goes on over the rest, reading nothing outside.
+TEST(PathsTest, DepthFirstOverALargerGraphRefusesTheIdsBeyondItsArrays) {
+    const Graph small = graphFor(3, {});
+    const Graph large = graphFor(5, {0, 3, 0, 1, 3, 4, 1, 2});
+    std::optional<Paths> p;
+    {
+        CoutDiscard quiet;
+        p.emplace(&small, 2, false);
+    }
+    CoutCapture out;
+    p->dfs(&large, 0);
+    EXPECT_EQ(out.text(),
+              "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
+              "dfs(): vertex 3is out of bounds 0, 2. Abort.\n"
+              "getAdjVertices() find vertices adjacent to 1: 0, 2, \n");
+    const int from[] = {-1, 0, -1};
+    for (int v = 0; v < 3; ++v) {
+        EXPECT_TRUE(p->hasPathTo(v));
+        EXPECT_EQ(p->getFromVertex(v), from[v]);
+    }
+}
+
 // The search as a recursive function, one call per first visit, as a reference for the
 // iterative one: both must trace and record exactly the same.
 void recursiveDfs(const Lists& lists, int v, std::vector<bool>& visited, Ids& from, Ids& order) {
