@@ -53,8 +53,8 @@ public:
     /// (against the last piece, with no space), vertexCount - 1, ". Abort." and an end of line.
     template <typename... Pieces>
     static void reportOutOfBounds(int vertexCount, const Pieces&... pieces) {
-        (std::cout << ... << pieces) << "is out of bounds 0, " << vertexCount - 1 << ". Abort."
-                                     << std::endl;
+        (std::cout << ... << pieces)
+            << "is out of bounds 0, " << vertexCount - 1 << ". Abort." << std::endl;
     }
 
 private:
