@@ -27,6 +27,12 @@
   }
 
   const svg = document.querySelector("#graph svg");
+  // Room above and to the right of the drawing for the distance labels of the outer vertices.
+  const { x, y, width, height } = svg.viewBox.baseVal;
+  const pad = 24;
+  svg.setAttribute("viewBox", `${x} ${y - pad / 2} ${width + pad} ${height + pad / 2}`);
+  svg.setAttribute("width", `${width + pad}pt`);
+  svg.setAttribute("height", `${height + pad / 2}pt`);
   const vertexEls = [];
   for (const g of svg.querySelectorAll("g.node")) {
     const v = Number(g.id.slice(1));
