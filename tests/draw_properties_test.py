@@ -6,7 +6,8 @@ Randomized: the generator of random_sessions.py makes the inputs; graph-paths ru
 from its output this test reads the fromVertex dump, the root, the dequeue order and the last
 listing on its own, and checks the drawings against them: the tree holds every reached vertex
 once, under its fromVertex, siblings in reach order, in the right glyphs, and "not reached:"
-names exactly the rest; the DOT holds every edge of the listing exactly once, the tree edges
+names exactly the rest; the steps take out the vertices in the dequeue order, each at one more
+than its parent's distance, reaching its children and leaving the FIFO's queue; the DOT holds every edge of the listing exactly once, the tree edges
 bold from parent to child, and every vertex in a row; where Graphviz is installed, dot -Tsvg
 renders it. A session without a completed search must give status 1 and no drawing.
 
@@ -55,7 +56,7 @@ def load_tool(path):
 
 def run_tool(tool, data, *options):
     out, err = io.StringIO(), io.StringIO()
-    status = tool.main(list(options), stdin=io.BytesIO(data), stdout=out, stderr=err)
+    status = tool.main(list(options), io.BytesIO(data), out, err)
     return status, out.getvalue(), err.getvalue()
 
 
@@ -142,6 +143,43 @@ def check_dot(dot, n, from_vertex, adjacency):
     return problems
 
 
+STEP = re.compile(r"step (\d+): dequeue (\d+) \(distance (\d+)\), "
+                  r"(?:reaches ((?:\d+, )*\d+)|reaches nothing new); "
+                  r"(?:queue: ([\d, .]+?)(?: \((\d+) in the queue\))?|queue empty)")
+
+
+def check_steps(steps, n, root, from_vertex, order):
+    """The steps against a FIFO replayed from the dequeue order and the dump alone: each step
+    takes out the next vertex of the order, reaches exactly its children in the dump, in order,
+    at one more than its distance, and leaves exactly the rest of the FIFO queued."""
+    lines = steps.rstrip("\n").split("\n")
+    if lines[0] != f"step 0: enqueue {root}; queue: {root}":
+        return [f"first step {lines[0]!r}"]
+    children = {v: [] for v in order}
+    for v in order[1:]:
+        children[from_vertex[v]].append(v)
+    queue, distance, problems = [root], {root: 0}, []
+    for k, v in enumerate(order, start=1):
+        match = STEP.fullmatch(lines[k]) if k < len(lines) else None
+        if match is None:
+            return problems + [f"step {k}: {lines[k] if k < len(lines) else None!r}"]
+        queue.pop(0)
+        reached = [w for w in children[v] if w not in distance]
+        for w in reached:
+            distance[w] = distance[v] + 1
+        queue += reached
+        shown = queue if len(queue) <= 20 else queue[:10] + ["..."] + queue[-10:]
+        want = (str(k), str(v), str(distance[v]), ", ".join(map(str, reached)) or None,
+                ", ".join(map(str, shown)) or None, str(len(queue)) if len(queue) > 20 else None)
+        if match.groups() != want:
+            problems.append(f"step {k}: {lines[k]!r}, expected {want}")
+    rest = [v for v in range(n) if v not in distance]
+    tail = lines[len(order) + 1:]
+    if tail != (["not reached: " + ", ".join(map(str, rest))] if rest else []):
+        problems.append(f"after the steps: {tail}")
+    return problems
+
+
 def check_session(program, tool_path, seed, render, index):
     tool = load_tool(tool_path)
     rng = random.Random(f"{seed}/{index}")
@@ -159,6 +197,8 @@ def check_session(program, tool_path, seed, render, index):
     problems = check_tree(tree, n, root, from_vertex, order)
     status, dot, err = run_tool(tool, out, "--dot")
     problems += check_dot(dot, n, from_vertex, adjacency)
+    status, steps, err = run_tool(tool, out, "--steps")
+    problems += check_steps(steps, n, root, from_vertex, order)
     if render and not problems:
         svg = subprocess.run(["dot", "-Tsvg"], input=dot.encode(), capture_output=True,
                              timeout=60)
