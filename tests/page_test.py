@@ -8,8 +8,10 @@ against the program's dequeues and dump) and, at every step, reached by the keyb
 and by the buttons backwards, reads the page's hooks back: every vertex's state, distance and
 path mark, every edge's tree mark, the queue strip, the caption, the counter and the address.
 It also opens pages at #step=K, clicks a reached vertex, the root, an unreached vertex and the
-background, and checks that the page requested nothing and logged no error. Screenshots of the
-first, a middle and the last step of the cycle example are left in the output folder.
+background, and checks that the page requested nothing and logged no error. On the cycle
+example it also plays and pauses with Space, checks that nothing is animated when reduced motion
+is asked for (the browser is started so), and leaves screenshots of the first, a middle and the
+last step in the output folder.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs.
 
@@ -25,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 from collections import deque
 from concurrent.futures import ThreadPoolExecutor
 
@@ -185,6 +188,32 @@ class Page:
         return problems
 
 
+def check_play_and_motion(driver, url, press):
+    """Space plays and pauses; with reduced motion asked for (the browser is started so),
+    nothing is animated."""
+    problems = []
+    driver.get("about:blank")
+    driver.get(f"{url}#step=0")
+    press(Keys.SPACE)
+    step = lambda: driver.execute_script("return location.hash")  # noqa: E731
+    deadline = time.monotonic() + 10
+    while step() == "#step=0" and time.monotonic() < deadline:
+        time.sleep(0.1)
+    if step() == "#step=0" or "Pause" not in driver.find_element(By.ID, "play").text:
+        problems.append("Space does not play")
+    press(Keys.SPACE)
+    paused_at = step()
+    time.sleep(2)
+    if step() != paused_at or "Play" not in driver.find_element(By.ID, "play").text:
+        problems.append("Space does not pause")
+    durations = driver.execute_script(
+        "return [...document.querySelectorAll('#graph g.node ellipse, #graph g.edge path')]"
+        ".map(e => getComputedStyle(e).transitionDuration)")
+    if any(d != "0s" for d in durations):
+        problems.append(f"transitions under reduced motion: {set(durations)}")
+    return problems
+
+
 def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
     page = Page(driver)
     problems = []
@@ -222,6 +251,7 @@ def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
     driver.get(f"{url}#step={middle}")
     problems += page.compare(steps[middle], f"opened at #step={middle}")
     if screenshots:
+        problems += check_play_and_motion(driver, url, press)
         for k, name in ((0, "first"), (middle, "middle"), (last, "last")):
             driver.get("about:blank")
             driver.get(f"{url}#step={k}")
