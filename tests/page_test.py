@@ -9,7 +9,7 @@ and by the buttons backwards, reads the page's hooks back: every vertex's state,
 path mark, every edge's tree mark, the queue strip, the caption, the counter and the address.
 It also opens pages at #step=K, clicks a reached vertex, the root, an unreached vertex and the
 background, and checks that the page requested nothing and logged no error. On the cycle
-example it also plays and pauses with Space, checks that nothing is animated when reduced motion
+example it also plays and pauses with Space, clicks the ends of the slider, checks that nothing is animated when reduced motion
 is asked for (the browser is started so), and leaves screenshots of the first, a middle and the
 last step in the output folder.
 
@@ -189,8 +189,8 @@ class Page:
 
 
 def check_play_and_motion(driver, url, press):
-    """Space plays and pauses; with reduced motion asked for (the browser is started so),
-    nothing is animated."""
+    """Space plays and pauses; a click at either end of the slider goes to that end; with
+    reduced motion asked for (the browser is started so), nothing is animated."""
     problems = []
     driver.get("about:blank")
     driver.get(f"{url}#step=0")
@@ -206,6 +206,13 @@ def check_play_and_motion(driver, url, press):
     time.sleep(2)
     if step() != paused_at or "Play" not in driver.find_element(By.ID, "play").text:
         problems.append("Space does not pause")
+    slider = driver.find_element(By.ID, "slider")
+    for offset, want in ((slider.size["width"] // 2 - 1, "last"), (-slider.size["width"] // 2 + 1,
+                                                                   "#step=0")):
+        ActionChains(driver).move_to_element_with_offset(slider, offset, 0).click().perform()
+        last = f"#step={slider.get_attribute('max')}"
+        if step() != (last if want == "last" else want):
+            problems.append(f"a click at the slider's end gives {step()}, not {want}")
     durations = driver.execute_script(
         "return [...document.querySelectorAll('#graph g.node ellipse, #graph g.edge path')]"
         ".map(e => getComputedStyle(e).transitionDuration)")
