@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+from checks import error_line_problems, report_cases
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
 TRIANGLE = b"3\n0 1\n0 2\n1 2\n-1 -1\n0\n"            # every vertex reached
@@ -176,12 +178,8 @@ def run_case(tool, scratch, case):
         problems.append(f"a traceback: {stderr[-500:]!r}")
     if status != 0 and done.stdout:
         problems.append(f"standard output {done.stdout[:200]!r} though it failed")
-    lines = stderr.decode("utf-8", "replace").splitlines()
-    if error == "" and lines:
-        problems.append(f"standard error {lines[:3]}")
-    if error and (len(lines) != 1 or error not in lines[0]
-                  or not lines[0].startswith("graph-paths-draw: ")):
-        problems.append(f"standard error {lines[:3]} is not one line holding {error!r}")
+    if error is not None:
+        problems += error_line_problems(stderr.decode("utf-8", "replace").splitlines(), error)
     if holds is not None and holds.encode() not in done.stdout:
         problems.append(f"the drawing lacks {holds!r}: {done.stdout[:300]!r}")
     return problems
@@ -205,17 +203,10 @@ def interrupted(tool):
 def main():
     global PROGRAM
     PROGRAM, tool = sys.argv[1], os.path.abspath(sys.argv[2])
-    failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
     results.append(("ctrl-c-while-reading", interrupted(tool)))
-    for name, problems in results:
-        print(("FAILED: " if problems else "passed: ") + name)
-        for problem in problems:
-            print("  " + problem)
-        failures += bool(problems)
-    print(f"{len(results) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return report_cases(results)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@ import os
 import subprocess
 import sys
 
+from checks import error_line_problems, report_cases
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -32,12 +34,8 @@ def run_case(python, tool, fields):
         if done.stdout != want:
             problems.append(f"standard output differs from {expected}:\n"
                             f"{done.stdout.decode(errors='replace')}")
-    lines = done.stderr.decode(errors="replace").splitlines()
-    if error == "-" and lines:
-        problems.append(f"standard error: {lines}")
-    if error != "-" and (len(lines) != 1 or error not in lines[0]
-                         or not lines[0].startswith("graph-paths-draw: ")):
-        problems.append(f"standard error {lines} is not one line holding {error!r}")
+    problems += error_line_problems(done.stderr.decode(errors="replace").splitlines(),
+                                    "" if error == "-" else error)
     return name, problems
 
 
@@ -46,18 +44,10 @@ def main():
     with open(os.path.join(HERE, "draw", "cases.tsv"), encoding="utf-8") as table:
         rows = [line.rstrip("\n").split("\t") for line in table
                 if line.strip() and not line.startswith("#")]
-    failures = 0
     for fields in rows:
-        stdin = fields[2]
-        if stdin not in ("-", "/dev/null"):
-            fields[2] = os.path.join(HERE, stdin)
-        name, problems = run_case(python, tool, fields)
-        print(("FAILED: " if problems else "passed: ") + name)
-        for problem in problems:
-            print("  " + problem)
-        failures += bool(problems)
-    print(f"{len(rows) - failures} passed, {failures} failed")
-    return 1 if failures else 0
+        if fields[2] not in ("-", "/dev/null"):
+            fields[2] = os.path.join(HERE, fields[2])
+    return report_cases([run_case(python, tool, fields) for fields in rows])
 
 
 if __name__ == "__main__":

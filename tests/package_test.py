@@ -84,8 +84,7 @@ def main():
         else:
             print("lintian is not installed: not run")
 
-    recommends = subprocess.run(["dpkg-deb", "--field", deb_kept, "Recommends"],
-                                capture_output=True, text=True).stdout.strip()
+    recommends = output("dpkg-deb", "--field", deb_kept, "Recommends").strip()
     checks.append((f"it recommends graphviz: {recommends}", recommends == "graphviz"))
     checks += reproducible(cmake, cpack, source, build, arch, version, deb_kept)
     return report(checks)

@@ -21,7 +21,6 @@ usage: page_test.py PROGRAM TOOL OUTPUT_DIR [--sessions N] [--seed S]
 import argparse
 import os
 import random
-import re
 import shutil
 import subprocess
 import sys
@@ -41,6 +40,7 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import random_sessions  # noqa: E402  (the session generator)
+from draw_properties_test import what_the_program_did  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10
@@ -67,17 +67,7 @@ def session_of(output):
     """(n, root, adjacency, order, from_vertex) of the last search in graph-paths's output,
     worked out from the listing and the root alone, and checked against the program's own
     dequeues and dump."""
-    text = output.decode("latin-1")
-    dump = list(re.finditer(r"contains: \n((?:-?\d+, )*)\n", text))[-1]
-    from_vertex = [int(v) for v in dump.group(1).split(", ") if v]
-    n = len(from_vertex)
-    building = list(re.finditer(r"study vertex # (\d+)\n", text[:dump.start()]))[-1]
-    root = int(building.group(1))
-    adjacency = [[] for _ in range(n)]
-    listing = text.rfind("adj lists:\n", 0, building.start())
-    if listing >= 0:
-        lines = text[listing + len("adj lists:\n"):].split("\n", n)[:n]
-        adjacency = [[int(x) for x in line.split(": ", 1)[1].split(", ") if x] for line in lines]
+    n, root, from_vertex, dequeued, adjacency = what_the_program_did(output.decode("latin-1"))
     parent, queue, order = {root: -1}, deque([root]), []
     while queue:
         v = queue.popleft()
@@ -86,8 +76,6 @@ def session_of(output):
             if w not in parent:
                 parent[w] = v
                 queue.append(w)
-    dequeued = [int(v) for v in re.findall(r"^Dequeue  (\d+)$",
-                                           text[building.end():dump.start()], re.M)]
     assert dequeued == order, "the program's dequeues are not a FIFO's"
     assert all(from_vertex[v] == parent.get(v, -1) for v in range(n)), "dump"
     return n, root, adjacency, order, from_vertex
