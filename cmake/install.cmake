@@ -27,11 +27,12 @@ endfunction()
 install(TARGETS graph-paths RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 graph_paths_man_page(graph-paths.1)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/graph-paths-draw DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The sources of the page that graph-paths-draw --html writes, found beside the program's
-# folder as share/graph-paths/page.
-install(FILES ${PROJECT_SOURCE_DIR}/tools/page/steps.html ${PROJECT_SOURCE_DIR}/tools/page/steps.css
-              ${PROJECT_SOURCE_DIR}/tools/page/steps.js
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths/page)
+# The drawer's Python package, its page sources with it, where Debian puts a program's private
+# modules; the launcher finds it there from its own folder.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/graph_paths_draw
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths
+        FILES_MATCHING PATTERN "*.py" PATTERN "*.html" PATTERN "*.css" PATTERN "*.js"
+        PATTERN "__pycache__" EXCLUDE)
 graph_paths_man_page(graph-paths-draw.1)
 
 # The package's changelog (Debian's format, kept beside CHANGELOG.md).

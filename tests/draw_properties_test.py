@@ -22,8 +22,6 @@ usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
 
 import argparse
 import functools
-import importlib.machinery
-import importlib.util
 import io
 import os
 import random
@@ -32,6 +30,7 @@ import shutil
 import subprocess
 import sys
 import time
+import types
 from collections import deque
 from concurrent.futures import ProcessPoolExecutor
 
@@ -47,11 +46,14 @@ TREE_LINE = re.compile(r"((?:│   |    )*)(├── |└── )(\d+)")
 
 @functools.lru_cache(maxsize=None)  # once in each worker process
 def load_tool(path):
-    loader = importlib.machinery.SourceFileLoader("graph_paths_draw", path)
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
+    """The drawer's package, from beside its launcher, as one namespace of its modules."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(path)))
+    sys.dont_write_bytecode = True
+    from graph_paths_draw import cli, drawings, reader
+    names = {}
+    for module in (reader, drawings, cli):
+        names.update(vars(module))
+    return types.SimpleNamespace(**names)
 
 
 def run_tool(tool, data, *options):
@@ -252,7 +254,7 @@ def check_large(tool_path):
     problems = []
     for what, data, options, least_lines in cases:
         start = time.monotonic()
-        done = subprocess.run([sys.executable, tool_path, *options], input=data,
+        done = subprocess.run([tool_path, *options], input=data,
                               capture_output=True, timeout=600)
         took = time.monotonic() - start
         lines = done.stdout.count(b"\n")

@@ -2,7 +2,7 @@
 """graph-paths-draw on prepared inputs: each row of draw/cases.tsv runs the tool once and
 compares its exit status, its standard output (byte for byte) and its standard error.
 
-usage: draw_test.py PYTHON TOOL
+usage: draw_test.py TOOL
 """
 
 import os
@@ -14,9 +14,9 @@ from checks import error_line_problems, report_cases
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def run_case(python, tool, fields):
+def run_case(tool, fields):
     name, arguments, stdin, status, expected, error = fields
-    command = [python, tool] + ([] if arguments == "-" else arguments.split(" "))
+    command = [tool] + ([] if arguments == "-" else arguments.split(" "))
     with open(stdin if stdin != "-" else os.devnull, "rb") as input_file:
         done = subprocess.run(command, stdin=input_file, capture_output=True, cwd=HERE,
                               timeout=60)
@@ -40,14 +40,14 @@ def run_case(python, tool, fields):
 
 
 def main():
-    python, tool = sys.argv[1], os.path.abspath(sys.argv[2])
+    tool = os.path.abspath(sys.argv[1])
     with open(os.path.join(HERE, "draw", "cases.tsv"), encoding="utf-8") as table:
         rows = [line.rstrip("\n").split("\t") for line in table
                 if line.strip() and not line.startswith("#")]
     for fields in rows:
         if fields[2] not in ("-", "/dev/null"):
             fields[2] = os.path.join(HERE, fields[2])
-    return report_cases([run_case(python, tool, fields) for fields in rows])
+    return report_cases([run_case(tool, fields) for fields in rows])
 
 
 if __name__ == "__main__":

@@ -326,7 +326,7 @@ def prepare(program, tool, scratch, index, name, data):
     out = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
     if b"contains: \n" not in out or out.count(b"Dequeue") > 30:
         return None
-    made = subprocess.run([sys.executable, tool, "--html"], input=out, capture_output=True,
+    made = subprocess.run([tool, "--html"], input=out, capture_output=True,
                           timeout=120)
     if made.returncode != 0:
         return f"{name}: --html gave {made.returncode}: {made.stderr!r}"

@@ -1,0 +1,193 @@
+"""The command line of graph-paths-draw: its options, its streams and its exit statuses."""
+
+import argparse
+import errno
+import os
+import shutil
+import signal
+import sys
+
+from . import __version__
+from .drawings import draw_dot, draw_steps, draw_tree
+from .page import draw_html
+from .reader import NoSearch, parse
+
+PROG = "graph-paths-draw"
+STATUS_TEXT = ("Exit status: 0 drawn; 1 the input holds no search that can be drawn; 2 a usage "
+               "error, or the tool could not do its work (a file or stream that cannot be read "
+               "or written, no Graphviz for --html, not enough memory).")
+
+
+class _Writer:
+    """Hands pieces of text to a stream in blocks of about 64 KiB."""
+
+    def __init__(self, stream):
+        self.stream, self.parts, self.size = stream, [], 0
+
+    def write(self, pieces):
+        for piece in pieces:
+            self.parts.append(piece)
+            self.size += len(piece)
+            if self.size >= 1 << 16:
+                self._spill()
+        self._spill()
+        self.stream.flush()
+
+    def _spill(self):
+        self.stream.write("".join(self.parts))
+        self.parts, self.size = [], 0
+
+
+class _Exit(Exception):
+    def __init__(self, status):
+        super().__init__(status)
+        self.status = status
+
+
+class _Parser(argparse.ArgumentParser):
+    """argparse, with its help and its complaints written to the streams main was given."""
+
+    def __init__(self, stdout, stderr, **kwargs):
+        super().__init__(allow_abbrev=False, **kwargs)
+        self.out, self.err = stdout, stderr
+
+    def print_help(self, file=None):
+        if self.out is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        self.out.write(self.format_help())
+        self.out.flush()
+
+    def _print_message(self, message, file=None):
+        if message:
+            if self.out is None:
+                raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+            self.out.write(message)
+            self.out.flush()
+
+    def exit(self, status=0, message=None):
+        if message:
+            _say(self.err, message.rstrip("\n"))
+        raise _Exit(status)
+
+    def error(self, message):
+        self.exit(2, f"{PROG}: {message} (see --help)")
+
+
+def _arguments(argv, stdout, stderr):
+    parser = _Parser(
+        stdout, stderr, prog=PROG,
+        description="Draw the last breadth-first search of a graph-paths session, read from "
+                    "FILE or from standard input: its tree as text (the default), the whole "
+                    "graph in DOT, the search step by step, or a page that steps through it.",
+        epilog=STATUS_TEXT)
+    style = parser.add_mutually_exclusive_group()
+    style.add_argument("--ascii", action="store_true",
+                       help="draw the tree with ASCII characters only")
+    style.add_argument("--dot", action="store_true",
+                       help="write the whole graph in Graphviz's DOT language")
+    style.add_argument("--steps", action="store_true",
+                       help="write the search one step a line, with its queue")
+    style.add_argument("--html", action="store_true",
+                       help="write a self-contained HTML page that steps through the search "
+                            "(needs Graphviz's dot)")
+    parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
+    parser.add_argument("file", nargs="?", default="-", metavar="FILE",
+                        help="graph-paths output to read; - or none for standard input")
+    return parser.parse_args(argv)
+
+
+def _say(stream, message):
+    """One line on standard error, if there is a standard error to write it to."""
+    if stream is None:
+        return
+    try:
+        stream.write(message + "\n")
+        stream.flush()
+    except (OSError, ValueError):
+        pass
+
+
+def _read(name, stdin):
+    if name != "-":
+        with open(name, "rb") as stream:
+            return parse(stream)
+    if isinstance(stdin, OSError):
+        raise stdin
+    if stdin is None:
+        raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+    return parse(stdin)
+
+
+def main(argv, stdin, stdout, stderr):
+    """Runs the command with the arguments argv; returns its exit status. stdin is a binary
+    stream, stdout and stderr text streams; any of them may be None for a closed one, and stdin
+    an OSError for one that cannot be read at all."""
+    try:
+        args = _arguments(argv, stdout, stderr)
+    except _Exit as done:
+        return done.status
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot write the help: {error.strerror}")
+        return 2
+    if args.html and shutil.which("dot") is None:
+        _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
+                     f"(the Debian package graphviz)")
+        return 2
+    source = "standard input" if args.file == "-" else args.file
+    try:
+        search = _read(args.file, stdin)
+    except NoSearch as refused:
+        _say(stderr, f"{PROG}: {refused}")
+        return 1
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot read {source}: {error.strerror}")
+        return 2
+    except MemoryError:
+        _say(stderr, f"{PROG}: not enough memory to read {source}")
+        return 2
+    try:
+        if args.html:
+            pieces = [draw_html(search)]
+        elif args.steps:
+            pieces = draw_steps(search)
+        elif args.dot:
+            pieces = draw_dot(search)
+        else:
+            pieces = draw_tree(search, "ascii" if args.ascii else "unicode")
+        if stdout is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        _Writer(stdout).write(pieces)
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot write the drawing: {error.strerror or error}")
+        return 2
+    except MemoryError:
+        _say(stderr, f"{PROG}: not enough memory for the drawing")
+        return 2
+    return 0
+
+
+def run(argv=None, stdin_is_directory=False):
+    """The command as a process runs it: its arguments and streams, its signals, its status.
+    stdin_is_directory is set by the launcher, which hands such a standard input over as
+    /dev/null, since Python cannot start with a directory on standard input."""
+    # A closed pipe (`| head`) and Ctrl-C end it quietly by their signals, like any filter.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    argv = sys.argv[1:] if argv is None else argv
+    stdin = sys.stdin.buffer if sys.stdin is not None else None
+    if stdin_is_directory:
+        stdin = OSError(errno.EISDIR, os.strerror(errno.EISDIR))
+    stdout = sys.stdout
+    if stdout is not None:
+        stdout.reconfigure(encoding="utf-8")
+    status = main(argv, stdin, stdout, sys.stderr)
+    # What could not be written must not be tried again, with a traceback, at exit: a stream
+    # that cannot take its last bytes is pointed at /dev/null. Lost output is status 2.
+    for stream in (sys.stdout, sys.stderr):
+        try:
+            if stream is not None:
+                stream.flush()
+        except (OSError, ValueError):
+            status = 2 if stream is sys.stdout else status
+            os.dup2(os.open(os.devnull, os.O_WRONLY), stream.fileno())
+    sys.exit(status)
