@@ -1,6 +1,28 @@
 # What `cmake --install` puts where, and the Debian package made from it with `cpack -G DEB`.
 # The tests and benchmarks install nothing.
 
+# Every folder and file is installed with the standard modes whatever the umask: folders and
+# programs 0755, other files 0644 (install() gives files their modes; folders made on the way
+# take these).
+set(graph_paths_folder_permissions
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${graph_paths_folder_permissions})
+
+# An install into a prefix of its own (no DESTDIR) is undone by the script that it writes last,
+# share/graph-paths/uninstall: it lists the files installed, with their SHA-256, and the
+# folders the install made, found here, before anything is installed, among the folders that
+# hold the installed files (every destination below and the folders above it).
+set(graph_paths_folders
+    ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_DATADIR}/graph-paths/graph_paths_draw/page ${CMAKE_INSTALL_DOCDIR}/examples
+    ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+set(graph_paths_undo "${CMAKE_INSTALL_DATADIR}/graph-paths/uninstall")
+install(CODE "
+  set(STAGE before)
+  set(FOLDERS \"${graph_paths_folders}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_undo.cmake\")
+")
+
 # Pages and the changelog are compressed as Debian wants them: gzip -9n keeps no name or time,
 # so the same file always gives the same bytes.
 function(graph_paths_gzip source compressed)
@@ -12,13 +34,15 @@ endfunction()
 
 # The manual pages name the folder of the examples, and so where the documentation went. That
 # is known only when installing (`cmake --install --prefix` overrides the configured prefix), so
-# each page is written and compressed then, straight into its place: the source names the
-# folder as the Debian package installs it, and the installed page names the folder it has.
+# each page is written and compressed then, in a folder of the build tree of its own for each
+# destination, and installed from there: the source names the folder as the Debian package
+# installs it, and the installed page names the folder it has.
 function(graph_paths_man_page name)
   install(CODE "
     set(PAGE \"${PROJECT_SOURCE_DIR}/doc/${name}\")
     set(DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
     set(MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+    set(WORKDIR \"${PROJECT_BINARY_DIR}/man-pages\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")
   ")
 endfunction()
@@ -35,26 +59,35 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/graph_paths_draw
         PATTERN "__pycache__" EXCLUDE)
 graph_paths_man_page(graph-paths-draw.1)
 
-# The package's changelog (Debian's format, kept beside CHANGELOG.md).
+# The package's changelog, Debian's (kept beside CHANGELOG.md; doc/changelog names it too), and
+# its copyright file in Debian's machine-readable format, the licence of LICENSE.
 set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-graph_paths_gzip(${PROJECT_SOURCE_DIR}/doc/changelog ${changelog})
+graph_paths_gzip(${PROJECT_SOURCE_DIR}/debian/changelog ${changelog})
 add_custom_target(graph_paths_docs ALL DEPENDS ${changelog})
-install(FILES ${changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-# The copyright file in Debian's machine-readable format, its licence text taken from LICENSE.
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
-string(REGEX REPLACE "^.*\nPermission" "Permission" licence "${licence}")
-string(REGEX REPLACE "\n+$" "" licence "${licence}")
-string(REPLACE "\n\n" "\n.\n" licence "${licence}")
-string(REPLACE "\n" "\n " licence "${licence}")
-set(GRAPH_PATHS_LICENSE_TEXT " ${licence}")
-configure_file(${PROJECT_SOURCE_DIR}/doc/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${changelog} ${PROJECT_SOURCE_DIR}/debian/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The example sessions and what each one shows.
 file(GLOB examples ${PROJECT_SOURCE_DIR}/examples/*.txt)
 install(FILES ${examples} ${PROJECT_SOURCE_DIR}/examples/README.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# lintian's overrides (each with its reason) belong to the Debian package, made by cpack or by
+# dpkg-buildpackage: they are installed into /usr alone.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    file(INSTALL \"${PROJECT_SOURCE_DIR}/debian/graph-paths.lintian-overrides\"
+         DESTINATION \"/usr/${CMAKE_INSTALL_DATADIR}/lintian/overrides\" RENAME graph-paths)
+  endif()
+")
+
+# Last: the undo of this install (see graph_paths_folders above).
+install(CODE "
+  set(STAGE after)
+  set(UNDO \"${graph_paths_undo}\")
+  set(VERSION \"${PROJECT_VERSION}\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_undo.cmake\")
+")
 
 set(CPACK_PACKAGE_NAME graph-paths)
 set(CPACK_PACKAGE_VENDOR "the graph-paths authors")
@@ -74,11 +107,10 @@ the search step by step with its queue, or a self-contained page that a
 browser steps through.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY graph-paths)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${graph_paths_folder_permissions})
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # appended to what graph-paths-draw needs:
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
@@ -87,9 +119,9 @@ set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The same commit gives the same package, byte for byte: the binary depends on no build folder
 # (see graph_paths_hardening), and every time in the package (its ar members, its tar entries)
-# is SOURCE_DATE_EPOCH, by default the date of the release in doc/changelog, so that a plain
+# is SOURCE_DATE_EPOCH, by default the date of the release in debian/changelog, so that a plain
 # `cpack -G DEB` is reproducible too.
-file(STRINGS ${PROJECT_SOURCE_DIR}/doc/changelog trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
 string(REGEX REPLACE "^ -- .*>  " "" release_date "${trailer}")
 execute_process(COMMAND date -u -d "${release_date}" +%s
                 OUTPUT_VARIABLE GRAPH_PATHS_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -100,4 +132,7 @@ file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
 endif()
 ")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake)
+# cpack writes the members of the .deb's ar archive (debian-binary, control.tar.gz,
+# data.tar.gz) with the umask's modes; they are made 0644, as dpkg-deb makes them.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 include(CPack)

@@ -2,17 +2,25 @@
 """graph-paths as installed: `cmake --install` into a temporary DESTDIR.
 
 The installed program runs an installed example with the expected output, and the installed
-graph-paths-draw draws it; the manual page,
+graph-paths-draw draws it; the manual pages,
 the changelog and the copyright file are where Debian looks for them, compressed where they
 should be; and the version is the same in the build, the changelogs and the manual page.
 
-usage: install_test.py CMAKE BUILD_DIR SOURCE_DIR VERSION
+The undo of an install into a prefix of one's own (the README's `~/.local`): after the install
+(twice), a package build and other installs from the same build tree, the README's undo leaves
+the prefix exactly as it was before, removing every file the install made and the folders it
+made, and nothing else; a file changed since the install is kept and named. Run as root with
+the package installed (it is installed for the test if it is not), `dpkg --verify` stays clean.
+
+usage: install_test.py CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
 """
 
 import glob
 import gzip
 import os
 import re
+import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -20,9 +28,143 @@ import tempfile
 from checks import report
 
 
-def main():
-    cmake, build, source, version = sys.argv[1:5]
+# What the install into PREFIX holds, as the package holds it in /usr (but lintian's overrides),
+# and the undo.
+INSTALLED = [
+    "bin/graph-paths",
+    "bin/graph-paths-draw",
+    "share/doc/graph-paths/changelog.gz",
+    "share/doc/graph-paths/copyright",
+    *[f"share/doc/graph-paths/examples/{name}" for name in [
+        "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
+    *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
+        "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/steps.css",
+        "page/steps.html", "page/steps.js", "reader.py"]],
+    "share/graph-paths/uninstall",
+    "share/man/man1/graph-paths-draw.1.gz",
+    "share/man/man1/graph-paths.1.gz",
+]
+# What the prefix holds before: the undo must leave all of it as it was.
+BEFORE = {
+    "share/applications/mine.desktop": b"[Desktop Entry]\n",
+    "share/man/man1/mine.1.gz": b"not a page\n",
+}
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def state(root):
+    """Every path under root: a folder's mode, or a file's mode, time and bytes."""
+    found = {}
+    for folder, folders, files in os.walk(root):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            info = os.lstat(path)
+            found[os.path.relpath(path, root)] = (info.st_mode,) if stat.S_ISDIR(
+                info.st_mode) else (info.st_mode, info.st_mtime_ns, read(path))
+    return found
+
+
+def undo_checks(cmake, cpack, build, scratch):
+    """The README's install into a prefix, things run in the build tree, the README's undo."""
     checks = []
+    prefix = os.path.join(scratch, "home", ".local")
+    for path, text in BEFORE.items():
+        os.makedirs(os.path.dirname(os.path.join(prefix, path)), exist_ok=True)
+        with open(os.path.join(prefix, path), "wb") as f:
+            f.write(text)
+    before = state(prefix)
+    quiet = dict(check=True, stdout=subprocess.DEVNULL)
+    for _ in range(2):  # an install over an install is undone as one
+        subprocess.run([cmake, "--install", build, "--prefix", prefix], **quiet)
+    made = state(prefix)
+    files = sorted(p for p, s in made.items() if p not in before and len(s) > 1)
+    checks.append(("the install into a prefix puts there the files of the package and its "
+                   f"undo: {files}", files == INSTALLED))
+    undo = os.path.join(prefix, "share", "graph-paths", "uninstall")
+    checks.append(("the undo is a program", made.get("share/graph-paths/uninstall", (0,))[0] &
+                   0o777 == 0o755))
+
+    # What else runs in the same build tree: a package, the installs of the tests.
+    subprocess.run([cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
+                    "-B", os.path.join(scratch, "package")], **quiet)
+    for destdir, other in [(os.path.join(scratch, "destdir"), "/usr"),
+                           ("", os.path.join(scratch, "other"))]:
+        subprocess.run([cmake, "--install", build, "--prefix", other],
+                       env=dict(os.environ, DESTDIR=destdir), **quiet)
+    checks.append(("the build tree's install_manifest.txt no longer names that install",
+                   prefix not in read(os.path.join(build, "install_manifest.txt")).decode()))
+
+    done = subprocess.run(["sh", undo], capture_output=True, text=True)
+    checks.append((f"the undo ends with status 0 and says nothing: {done.returncode}, "
+                   f"{done.stdout + done.stderr!r}",
+                   done.returncode == 0 and not done.stdout and not done.stderr))
+    after = state(prefix)
+    gone = sorted(set(before) ^ set(after))
+    changed = sorted(p for p in before if p in after and before[p] != after[p] and
+                     len(before[p]) > 1)
+    checks.append((f"and leaves the prefix as it was: differs in {gone}, changed {changed}",
+                   not gone and not changed))
+    checks.append(("the other install's undo is still there",
+                   os.path.exists(os.path.join(scratch, "other", "share", "graph-paths",
+                                               "uninstall"))))
+
+    # A file changed since the install stays, with the folders that hold it.
+    subprocess.run([cmake, "--install", build, "--prefix", prefix], **quiet)
+    kept = os.path.join(prefix, "share", "doc", "graph-paths", "examples", "README.md")
+    with open(kept, "ab") as f:
+        f.write(b"my notes\n")
+    done = subprocess.run(["sh", undo], capture_output=True, text=True)
+    wanted = f"uninstall: kept {kept}: it changed since it was installed\n"
+    checks.append((f"a file changed since: status 1 and {wanted!r}: {done.returncode}, "
+                   f"{done.stderr!r}", done.returncode == 1 and done.stderr == wanted and
+                   not done.stdout))
+    left = sorted(set(state(prefix)) - set(before))
+    checks.append((f"and it is kept, with its folders, and nothing else: {left}",
+                   left == ["share/doc", "share/doc/graph-paths",
+                            "share/doc/graph-paths/examples",
+                            "share/doc/graph-paths/examples/README.md"]))
+    return checks
+
+
+def with_package(cpack, build, scratch, run):
+    """run(), as root with the package installed (for the run alone, if it was not), and
+    whether dpkg --verify stays clean; a plain run() otherwise."""
+    if os.geteuid() != 0 or not shutil.which("dpkg"):
+        print("not root: the undo is not run beside the installed package")
+        return run()
+    installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "graph-paths"],
+                               capture_output=True, text=True).stdout == "install ok installed"
+    if not installed:
+        made = os.path.join(scratch, "deb")
+        subprocess.run([cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
+                        "-B", made], check=True, stdout=subprocess.DEVNULL)
+        deb = [name for name in os.listdir(made) if name.endswith(".deb")]
+        subprocess.run(["dpkg", "-i", os.path.join(made, deb[0])], check=True,
+                       stdout=subprocess.DEVNULL, env=dict(os.environ,
+                                                           DEBIAN_FRONTEND="noninteractive"))
+    try:
+        checks = run()
+        verify = subprocess.run(["dpkg", "--verify", "graph-paths"], capture_output=True,
+                                text=True)
+        checks.append((f"dpkg --verify graph-paths: {verify.returncode}, {verify.stdout!r}",
+                       verify.returncode == 0 and not verify.stdout))
+    finally:
+        if not installed:
+            subprocess.run(["dpkg", "--purge", "graph-paths"], check=True,
+                           stdout=subprocess.DEVNULL)
+    return checks
+
+
+def main():
+    cmake, cpack, build, source, version = sys.argv[1:6]
+    checks = []
+    with tempfile.TemporaryDirectory() as scratch:
+        checks += with_package(cpack, build, scratch,
+                               lambda: undo_checks(cmake, cpack, build, scratch))
 
     def check(what, ok):
         checks.append((what, bool(ok)))
@@ -33,10 +175,6 @@ def main():
         usr = os.path.join(destdir, "usr")
         doc = os.path.join(usr, "share", "doc", "graph-paths")
 
-        def read(path):
-            with open(path, "rb") as f:
-                return f.read()
-
         program = os.path.join(usr, "bin", "graph-paths")
         check("bin/graph-paths is an executable", os.access(program, os.X_OK))
         for page in ["graph-paths.1", "graph-paths-draw.1"]:
@@ -44,16 +182,27 @@ def main():
             check(f"share/man/man1/{page}.gz is the page, compressed",
                   os.path.exists(installed) and
                   gzip.decompress(read(installed)) == read(os.path.join(source, "doc", page)))
-        check("the manifest lists the pages written at install time",
-              os.path.join("/usr/share/man/man1/graph-paths.1.gz") in
-              read(os.path.join(build, "install_manifest.txt")).decode())
+        manifest = read(os.path.join(build, "install_manifest.txt")).decode().splitlines()
+        check("the manifest lists both pages written at install time",
+              all(f"/usr/share/man/man1/{page}" in manifest
+                  for page in ["graph-paths.1.gz", "graph-paths-draw.1.gz"]))
         check("share/doc/graph-paths/changelog.gz is the package's changelog, compressed",
               gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
-              read(os.path.join(source, "doc", "changelog")))
+              read(os.path.join(source, "debian", "changelog")))
         copyright_text = read(os.path.join(doc, "copyright")).decode()
-        check("share/doc/graph-paths/copyright is in Debian's format, with the licence",
-              copyright_text.startswith("Format: ") and "\nLicense: Expat\n Permission " in
-              copyright_text)
+        licence = read(os.path.join(source, "LICENSE")).decode()
+        licence = licence[licence.index("Permission"):].rstrip("\n").split("\n")
+        licence = "\n ".join(line or "." for line in licence)
+        check("share/doc/graph-paths/copyright is debian/copyright, in Debian's format, with "
+              "the licence of LICENSE",
+              copyright_text.encode() == read(os.path.join(source, "debian", "copyright")) and
+              copyright_text.startswith("Format: ") and
+              copyright_text.endswith(f"\nLicense: Expat\n {licence}\n"))
+        check("an install into /usr holds lintian's overrides of the package",
+              read(os.path.join(usr, "share", "lintian", "overrides", "graph-paths")) ==
+              read(os.path.join(source, "debian", "graph-paths.lintian-overrides")))
+        check("a staged install (DESTDIR) holds no undo",
+              not os.path.exists(os.path.join(usr, "share", "graph-paths", "uninstall")))
         examples = sorted(f for f in os.listdir(os.path.join(source, "examples")))
         check("every example is installed",
               sorted(os.listdir(os.path.join(doc, "examples"))) == examples)
@@ -97,8 +246,8 @@ def main():
     first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
                             re.M)
     package_entry = re.match(r"graph-paths \((\S+)\)", read(
-        os.path.join(source, "doc", "changelog")).decode())
-    check(f"CHANGELOG.md, doc/changelog and the manual pages give version {version}",
+        os.path.join(source, "debian", "changelog")).decode())
+    check(f"CHANGELOG.md, debian/changelog and the manual pages give version {version}",
           first_entry and first_entry.group(1) == version and
           package_entry and package_entry.group(1) == version and
           all(f".Os graph-paths {version}\n" in read(os.path.join(source, "doc", page)).decode()
