@@ -1,0 +1,157 @@
+#!/usr/bin/env python3
+"""The Debian source package: `dpkg-buildpackage -us -uc` on a clean copy of the tree (the files
+git tracks, as they are now; build/ never) builds the source package, the binary package and
+its -dbgsym package, warning-free, with its tests passing; lintian --pedantic -I -E on the
+.changes reports nothing (every info tag left is overridden, with its reason); the binary
+package holds the CPack package's files, mode for mode and byte for byte (the program aside,
+built with Debian's flags), each entry with the standard mode and the release's time; its
+control fields say what CPack's say; its program is hardened; and, run as root, autopkgtest
+passes on the .changes (the package is removed again if it was not installed before).
+
+usage: debian_test.py SOURCE_DIR BUILD_DIR CPACK VERSION
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import packages
+from checks import report
+from package_test import fields, read, release_epoch
+
+
+def clean_copy(source, into):
+    """The tracked files of source as they are now (or every file but build/ outside git)."""
+    listed = subprocess.run(["git", "-C", source, "ls-files", "-z"], capture_output=True)
+    if listed.returncode == 0:
+        names = [n for n in listed.stdout.decode().split("\0") if n]
+    else:
+        names = [os.path.relpath(os.path.join(folder, name), source)
+                 for folder, folders, files in os.walk(source)
+                 for name in files if not os.path.relpath(folder, source).startswith("build")]
+    for name in names:
+        path = os.path.join(source, name)
+        if not os.path.lexists(path):
+            continue  # deleted, not yet committed
+        os.makedirs(os.path.dirname(os.path.join(into, name)), exist_ok=True)
+        shutil.copy2(path, os.path.join(into, name), follow_symlinks=False)
+
+
+def main():
+    source, build, cpack, version = sys.argv[1:5]
+    arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
+                          check=True).stdout.strip()
+    checks = []
+    with tempfile.TemporaryDirectory() as scratch:
+        tree = os.path.join(scratch, "graph-paths")
+        clean_copy(source, tree)
+        deps = subprocess.run(["dpkg-checkbuilddeps"], cwd=tree, capture_output=True, text=True)
+        checks.append((f"dpkg-checkbuilddeps: {deps.stderr.strip()!r}", deps.returncode == 0))
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "DESTDIR")}
+        environment["DEB_BUILD_OPTIONS"] = f"parallel={min(os.cpu_count() or 1, 8)}"
+        with open(os.path.join(scratch, "build.log"), "w+") as log:
+            done = subprocess.run(["dpkg-buildpackage", "-us", "-uc"], cwd=tree, stdout=log,
+                                  stderr=subprocess.STDOUT, env=environment)
+            log.seek(0)
+            text = log.read()
+        if done.returncode != 0:
+            print(text[-20000:])
+        checks.append((f"dpkg-buildpackage -us -uc: status {done.returncode}",
+                       done.returncode == 0))
+        if done.returncode != 0:
+            return report(checks)
+        made = sorted(os.listdir(scratch))
+        wanted = [f"graph-paths-dbgsym_{version}_{arch}.deb", f"graph-paths_{version}.dsc",
+                  f"graph-paths_{version}.tar.xz", f"graph-paths_{version}_{arch}.buildinfo",
+                  f"graph-paths_{version}_{arch}.changes", f"graph-paths_{version}_{arch}.deb"]
+        checks.append((f"it makes the source, binary and -dbgsym packages: {made}",
+                       all(name in made for name in wanted)))
+        warnings = [line for line in text.splitlines() if re.search(r"\bwarning:", line)]
+        checks.append((f"no compiler warning: {warnings[:3]}", not warnings))
+        tests = re.findall(r"^(\d+)% tests passed, 0 tests failed out of (\d+)$", text, re.M)
+        ran = re.findall(r"Test +#\d+: (\S+) ", text)
+        checks.append((f"dh_auto_test: {tests}; neither the browser's nor the install's tests "
+                       "ran", len(tests) == 1 and tests[0][0] == "100" and
+                       not {"page", "install", "package", "debian", "ci-script"} & set(ran)))
+
+        changes = os.path.join(scratch, wanted[4])
+        lintian = subprocess.run(["lintian", "--pedantic", "-I", "-E", changes],
+                                 capture_output=True, text=True)
+        print(lintian.stdout + lintian.stderr)
+        checks.append(("lintian --pedantic -I -E on the .changes: nothing left",
+                       lintian.returncode == 0 and not lintian.stdout.strip()))
+
+        deb = os.path.join(scratch, wanted[5])
+        data = read(deb)
+        found = packages.problems(data, release_epoch(source))
+        checks.append((f"every entry of the binary package has the standard mode, owner and "
+                       f"the release's time: {found[:5]}", not found))
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
+                            out], check=True, stdout=subprocess.DEVNULL)
+            cpacked = os.path.join(out, wanted[5])
+            theirs, ours = packages.contents(read(cpacked)), packages.contents(data)
+            cpack_fields, dh_fields = fields(cpacked), fields(deb)
+        checks.append((f"the same files and folders as CPack's: {sorted(set(theirs) ^ set(ours))}",
+                       set(theirs) == set(ours)))
+        differ = sorted(path for path in set(theirs) & set(ours)
+                        if theirs[path][:2] != ours[path][:2] or
+                        (theirs[path][2] != ours[path][2] and path != "/usr/bin/graph-paths"))
+        checks.append((f"each with CPack's mode and bytes (the program aside): {differ}",
+                       not differ))
+        same = ["Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
+                "Recommends", "Description"]
+        checks.append((f"the control fields {same} are CPack's",
+                       all(cpack_fields.get(f) == dh_fields.get(f) for f in same)))
+        depends = [sorted(f.get("Depends", "").split(", ")) for f in (cpack_fields, dh_fields)]
+        checks.append((f"and so are the dependencies: {depends[1]}", depends[0] == depends[1]))
+
+        with tempfile.TemporaryDirectory() as unpacked:
+            subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
+            subprocess.run(["dpkg-deb", "--extract", os.path.join(scratch, wanted[0]),
+                            unpacked], check=True)
+            program = os.path.join(unpacked, "usr", "bin", "graph-paths")
+            hardening = subprocess.run(["hardening-check", program], capture_output=True,
+                                       text=True).stdout
+            for feature in ("Position Independent Executable", "Stack protected",
+                            "Read-only relocations", "Immediate binding"):
+                checks.append((f"hardening-check: {feature}: yes",
+                               f" {feature}: yes" in hardening))
+            notes = subprocess.run(["readelf", "-n", program], capture_output=True,
+                                   text=True).stdout
+            build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+            debug = os.path.join(unpacked, "usr", "lib", "debug", ".build-id", build_id[:2],
+                                 build_id[2:] + ".debug")
+            checks.append((f"the -dbgsym package holds the program's debug information "
+                           f"(build id {build_id})", os.path.isfile(debug)))
+
+        checks += autopkgtest(changes)
+    return report(checks)
+
+
+def autopkgtest(changes):
+    """autopkgtest on the .changes, on this machine, as root (it installs the package)."""
+    if os.geteuid() != 0 or not shutil.which("autopkgtest"):
+        print("not root, or no autopkgtest: autopkgtest not run")
+        return []
+    installed = subprocess.run(["dpkg-query", "-W", "-f=${Status}", "graph-paths"],
+                               capture_output=True, text=True).stdout == "install ok installed"
+    try:
+        done = subprocess.run(["autopkgtest", changes, "--", "null"], capture_output=True,
+                              text=True, stdin=subprocess.DEVNULL)
+    finally:
+        if not installed:
+            subprocess.run(["dpkg", "--purge", "graph-paths"], stdout=subprocess.DEVNULL)
+    print(done.stdout[-6000:] + done.stderr[-6000:])
+    results = re.findall(r"^(\S+) +(PASS|FAIL|SKIP|FLAKY)", done.stdout, re.M)
+    return [(f"autopkgtest {os.path.basename(changes)} -- null: status {done.returncode}, "
+             f"{results}", done.returncode == 0 and sorted(results) == [
+                 ("draw", "PASS"), ("examples", "PASS")])]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
