@@ -68,7 +68,13 @@ def state(root):
     return found
 
 
-def undo_checks(cmake, cpack, build, scratch):
+def readme_commands(source, start):
+    """The commands of examples/README.md that start with start."""
+    text = read(os.path.join(source, "examples", "README.md")).decode()
+    return [line[4:] for line in text.splitlines() if line.startswith("    " + start)]
+
+
+def undo_checks(cmake, cpack, build, source, scratch):
     """The README's install into a prefix, things run in the build tree, the README's undo."""
     checks = []
     prefix = os.path.join(scratch, "home", ".local")
@@ -84,6 +90,13 @@ def undo_checks(cmake, cpack, build, scratch):
     files = sorted(p for p, s in made.items() if p not in before and len(s) > 1)
     checks.append(("the install into a prefix puts there the files of the package and its "
                    f"undo: {files}", files == INSTALLED))
+    for command in readme_commands(source, "~/.local/"):
+        done = subprocess.run(["sh", "-c", command], capture_output=True, cwd=scratch,
+                              env=dict(os.environ, HOME=os.path.dirname(prefix)))
+        checks.append((f"from another folder, the examples README's `{command}` runs the "
+                       "example", done.returncode == 0 and not done.stderr and
+                       done.stdout == read(os.path.join(source, "tests", "transcripts",
+                                                        "example-grid.out"))))
     undo = os.path.join(prefix, "share", "graph-paths", "uninstall")
     checks.append(("the undo is a program", made.get("share/graph-paths/uninstall", (0,))[0] &
                    0o777 == 0o755))
@@ -164,7 +177,7 @@ def main():
     checks = []
     with tempfile.TemporaryDirectory() as scratch:
         checks += with_package(cpack, build, scratch,
-                               lambda: undo_checks(cmake, cpack, build, scratch))
+                               lambda: undo_checks(cmake, cpack, build, source, scratch))
 
     def check(what, ok):
         checks.append((what, bool(ok)))
@@ -212,6 +225,19 @@ def main():
         expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
         check("the installed program runs the installed grid example",
               done.returncode == 0 and not done.stderr and done.stdout == expected)
+
+        # The examples README's commands for the package, from a folder of one's own.
+        for command in readme_commands(source, "graph-paths "):
+            with tempfile.TemporaryDirectory() as folder:
+                ran = subprocess.run(
+                    ["sh", "-c", command.replace(" /usr/", f" {usr}/")], capture_output=True,
+                    cwd=folder, env=dict(os.environ, PATH=os.path.join(usr, "bin") +
+                                         os.pathsep + os.environ["PATH"]))
+                page = os.path.join(folder, "search.html")
+                made = read(page) if os.path.exists(page) else ran.stdout
+            check(f"from another folder, the examples README's `{command}` runs",
+                  ran.returncode == 0 and not ran.stderr and made and
+                  (b"data-state" in made) == ("--html" in command))
 
         draw = os.path.join(usr, "bin", "graph-paths-draw")
         drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=30)
