@@ -85,8 +85,13 @@ def undo_checks(cmake, cpack, build, source, scratch):
     before = state(prefix)
     quiet = dict(check=True, stdout=subprocess.DEVNULL)
     for _ in range(2):  # an install over an install is undone as one
-        subprocess.run([cmake, "--install", build, "--prefix", prefix], **quiet)
+        subprocess.run([cmake, "--install", build, "--prefix", prefix],
+                       preexec_fn=lambda: os.umask(0o002), **quiet)
     made = state(prefix)
+    odd = sorted(p for p, s in made.items() if p not in before and stat.S_IMODE(s[0]) != (
+        0o755 if len(s) == 1 or p.startswith("bin/") or p.endswith("/uninstall") else 0o644))
+    checks.append((f"under umask 0002, what it makes is 0755 (folders, programs) or 0644: {odd}",
+                   not odd))
     files = sorted(p for p, s in made.items() if p not in before and len(s) > 1)
     checks.append(("the install into a prefix puts there the files of the package and its "
                    f"undo: {files}", files == INSTALLED))
