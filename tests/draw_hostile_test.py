@@ -66,7 +66,8 @@ CASES = [
      "1 -- 2 [style=dashed"),
     ("echo-inside-last-listing-some-unreached",
      lambda: after_line(TRIANGLE_AND_ONE, b"1: 0, 2, ", b"-1 -1\n"), "--dot", "", 1,
-     "listing before the search is not whole (broken at line", None),
+     "the graph after the last pair is not known: the adjacency listing under line 21 is "
+     "broken at line 24, and the search did not reach every vertex", None),
     ("echo-inside-dump",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, 1\n0, \n"), "", "", 1,
      "the fromVertex dump is broken after 2 entries", None),
