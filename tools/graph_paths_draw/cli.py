@@ -105,6 +105,13 @@ def _say(stream, message):
         pass
 
 
+def _is_terminal(stream):
+    try:
+        return stream is not None and stream.isatty()
+    except (OSError, ValueError):
+        return False
+
+
 def _on_path(command):
     """Whether command is an executable file in a folder of the PATH, as shutil.which finds."""
     for folder in os.environ.get("PATH", os.defpath).split(os.pathsep):
@@ -135,6 +142,10 @@ def main(argv, stdin, stdout, stderr):
         return done.status
     except OSError as error:
         _say(stderr, f"{PROG}: cannot write the help: {error.strerror}")
+        return 2
+    if args.html and _is_terminal(stdout):
+        _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
+                     f"> search.html")
         return 2
     if args.html and not _on_path("dot"):
         _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
