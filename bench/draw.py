@@ -6,8 +6,8 @@ Selenium.
 First its pace: on the program's own output for real sessions (random graphs of 300, 1,500 and
 3,000 vertices with 1.5 pairs a vertex, a 50x50 grid, a 2,000-vertex path), each mode's time
 as a ratio to the time the program takes to write that output, and to a plain read of it
-(cat > /dev/null); --html is also shown less the time of Graphviz's dot. Medians of --runs
-paired runs. Then large and hostile inputs, and the page in a browser.
+(cat > /dev/null); --html less the time of Graphviz's dot. The fastest of --runs interleaved
+runs of each, since a busy machine only ever adds time. Then large and hostile inputs, and the page in a browser.
 
 usage: draw.py PROGRAM TOOL [--runs N] [--no-browser] [--pace-only]
 """
@@ -15,7 +15,6 @@ usage: draw.py PROGRAM TOOL [--runs N] [--no-browser] [--pace-only]
 import argparse
 import os
 import random
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -96,18 +95,18 @@ def pace(program, tool, runs, scratch):
             cat_runs.append(timed(["cat"], output_path))
             for mode, options in MODES:
                 mode_runs[mode].append(timed(tool + options, output_path))
-        program_time = statistics.median(program_runs)
-        cat_time = statistics.median(cat_runs)
-        dot = statistics.median(dot_time(tool, output_path) for _ in range(runs))
+        program_time = min(program_runs)
+        cat_time = min(cat_runs)
+        dot = min(dot_time(tool, output_path) for _ in range(runs))
         ratios = []
         for mode, _ in MODES:
-            took = statistics.median(mode_runs[mode]) - (dot if mode == "--html" else 0)
+            took = min(mode_runs[mode]) - (dot if mode == "--html" else 0)
             ratios.append(took / program_time)
         worst = max(worst, *ratios)
         print(f"{name:<28} {size:6.1f} {program_time:9.2f} {cat_time:6.2f} "
               + " ".join(f"{r:8.3f}" for r in ratios), flush=True)
         print(f"{'':<28} {'':>6} {'':>9} {'':>6} "
-              + " ".join(f"{statistics.median(mode_runs[m]) / max(cat_time, 1e-3):7.0f}x"
+              + " ".join(f"{min(mode_runs[m]) / max(cat_time, 1e-3):7.0f}x"
                          for m, _ in MODES) + "  (ratio to cat)", flush=True)
     print(f"worst ratio to the program's time: {worst:.3f} (--html less the time of dot)")
 

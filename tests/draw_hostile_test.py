@@ -56,6 +56,15 @@ def replace_last(data, old, new):
     return out[:at] + new + out[at + len(old):]
 
 
+def bent(data, *replacements):
+    """The program's output for data, with the first occurrence of each old text replaced."""
+    out = program(data)
+    for old, new in replacements:
+        assert old in out, old
+        out = out.replace(old, new, 1)
+    return out
+
+
 def trace_only(n, lines):
     """A session that is only its count, a root and the trace lines given."""
     return (b"NOTE: All vertex IDs must be from zero to %d (inclusive)\n" % (n - 1)
@@ -90,6 +99,14 @@ CASES = [
      lambda: after_line(TRIANGLE_AND_ONE, b"1: 0, 2, ", b"-1 -1\n"), "--dot", "", 1,
      "the graph after the last pair is not known: the adjacency listing under line 21 is "
      "broken at line 24, and the search did not reach every vertex", None),
+    ("listing-line-lost-before-the-next-prompt",
+     lambda: replace_last(TRIANGLE_AND_ONE, b"\n3: \n\n", b"\n"), "", "", 1,
+     "the graph after the last pair is not known: the adjacency listing under line 21 is "
+     "broken at line 25, and the search did not reach every vertex", None),
+    ("line-doubled-in-an-earlier-listing-is-counted",
+     lambda: bent(TRIANGLE, (b"\n0: 1, \n", b"\n0: 1, \n0: 1, \n"),
+                  (b"Dequeue  1\n", b"Dequeue  1\n4\n")), "", "", 1,
+     BROKEN + "line 33 breaks into the trace of the search", None),
     ("no-listing-for-edges-of-the-trace",
      lambda: trace_only(3, [b"Enqueue 0", b"Dequeue  0",
                             b"getAdjVertices() find vertices adjacent to 0: 1, ", b"Dequeue  1",
