@@ -7,7 +7,8 @@ First its pace: on the program's own output for real sessions (random graphs of 
 3,000 vertices with 1.5 pairs a vertex, a 50x50 grid, a 2,000-vertex path), each mode's time
 as a ratio to the time the program takes to write that output, and to a plain read of it
 (cat > /dev/null); --html less the time of Graphviz's dot. The fastest of --runs interleaved
-runs of each, since a busy machine only ever adds time. Then large and hostile inputs, and the page in a browser.
+runs of each, since a busy machine only ever adds time. Then large and hostile inputs, and
+the page in a browser.
 
 usage: draw.py PROGRAM TOOL [--runs N] [--no-browser] [--pace-only]
 """
