@@ -3,9 +3,9 @@
 
 Generates prepared sessions, runs graph-paths on each with standard output to a pipe, and runs
 beside it a floor program that writes the identical bytes in the same chunks, one write each
-(the program's writes are recorded once with strace; without strace, one write per line). Prints, per
-workload, the median wall and CPU time of both over several runs, their ratio, and the
-program's peak memory.
+(the program's writes are recorded once with strace; without strace, one write per line).
+Prints, per workload, the median wall and CPU time of both over several runs, their ratio, and
+the program's peak memory.
 
 usage: sessions.py PROGRAM FLOOR MEASURE [--runs N] [--work-dir DIR]
 """

@@ -23,8 +23,8 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_undo.cmake\")
 ")
 
-# Pages and the changelog are compressed as Debian wants them: gzip -9n keeps no name or time,
-# so the same file always gives the same bytes.
+# The changelog is compressed as Debian wants it: gzip -9n keeps no name or time, so the same
+# file always gives the same bytes. (The manual pages are compressed at install time, below.)
 function(graph_paths_gzip source compressed)
   add_custom_command(OUTPUT ${compressed}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc

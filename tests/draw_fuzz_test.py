@@ -13,21 +13,21 @@ usage: draw_fuzz_test.py PROGRAM TOOL [--cases N] [--seed S] [--save-dir DIR]
 """
 
 import argparse
-import io
 import os
 import random
 import re
 import signal
-import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-import random_sessions  # noqa: E402  (the session generator)
-from draw_properties_test import load_tool  # noqa: E402
+from support.program import output_of
+from support.report import report_cases
+from support.sessions import session
+from support.texts import DUMP_HEADER as DUMP_LINE
+from support.tool import load_tool, run_in_process
 
-DUMP_HEADER = "The fromVertex[ ] array data member of the Path instance contains: "
+HERE = os.path.dirname(os.path.abspath(__file__))
+DUMP_HEADER = DUMP_LINE.decode().rstrip("\n")
 NEIGHBOURS = re.compile(r"getAdjVertices\(\) find vertices adjacent to (\d+): ((?:\d+, )*)")
 DOT_EDGE = re.compile(r"^    (\d+) -- (\d+) \[style=(\w+)", re.M)
 ECHOES = [b"0 1", b"-1 -1\n", b"3\r\n", b"x", b"\n", b"5", b", ", b"\x1b[A", b"\x00", b"\xff"]
@@ -43,12 +43,10 @@ def bases(program, seed):
     outputs = []
     for path in inputs:
         with open(path, "rb") as f:
-            outputs.append(subprocess.run([program], stdin=f, capture_output=True,
-                                          timeout=60).stdout)
+            outputs.append(output_of(program, f.read()))
     rng = random.Random(seed)
     while len(outputs) < 40:
-        out = subprocess.run([program], input=random_sessions.session(rng),
-                             capture_output=True, timeout=60).stdout
+        out = output_of(program, session(rng))
         if DUMP_HEADER.encode() in out and len(out) < 200_000:
             outputs.append(out)
     return outputs
@@ -87,12 +85,6 @@ def mutate(rng, data):
         else:
             lines = [line + b"\r" for line in lines]
     return b"\n".join(lines)
-
-
-def run(tool, data, *options):
-    out, err = io.StringIO(), io.StringIO()
-    status = tool.main(list(options), io.BytesIO(data), out, err)
-    return status, out.getvalue(), err.getvalue()
 
 
 def disagreement(data, dot):
@@ -139,16 +131,16 @@ def check(tool_path, seed, save_dir, index):
     signal.alarm(GUARD_SECONDS)
     try:
         problems = []
-        statuses = []
-        for options in ([], ["--dot"], ["--steps"]):
-            status, out, err = run(tool, data, *options)
-            statuses.append(status)
-            if status not in (0, 1) or (status == 1 and (out or err.count("\n") != 1)):
+        runs = [run_in_process(tool, data, *options) for options in ([], ["--dot"], ["--steps"])]
+        statuses = [run.status for run in runs]
+        for options, (status, out, err) in zip(([], ["--dot"], ["--steps"]), runs):
+            if status not in (0, 1) or (status == 1 and (out or err.count("\n") != 1)) or \
+                    (status == 0 and err):
                 problems.append(f"{options}: status {status}, error {err!r}")
         if len(set(statuses)) != 1:
             problems.append(f"statuses differ between the drawings: {statuses}")
         if statuses[1] == 0:
-            wrong = disagreement(data, run(tool, data, "--dot")[1])
+            wrong = disagreement(data, runs[1].out)
             if wrong:
                 problems.append(wrong)
     except Exception as error:  # noqa: BLE001 - any exception is the failure looked for
@@ -170,22 +162,16 @@ def main():
     parser.add_argument("--save-dir")
     args = parser.parse_args()
     base_list = bases(args.program, args.seed)
-    failures, drawn = 0, 0
+    results, drawn = [], 0
     with ProcessPoolExecutor(max_workers=os.cpu_count() or 2, initializer=share_bases,
                              initargs=(base_list,)) as pool:
-        results = pool.map(check, [os.path.abspath(args.tool)] * args.cases,
-                           [args.seed] * args.cases, [args.save_dir] * args.cases,
-                           range(args.cases), chunksize=25)
-        for index, problems, status in results:
+        for index, problems, status in pool.map(
+                check, [os.path.abspath(args.tool)] * args.cases, [args.seed] * args.cases,
+                [args.save_dir] * args.cases, range(args.cases), chunksize=25):
             drawn += status == 0
-            if problems:
-                failures += 1
-                print(f"case {index} (seed {args.seed!r}):")
-                for problem in problems[:5]:
-                    print(f"  {problem}")
+            results.append((f"case {index} (seed {args.seed!r})", problems[:5]))
     print(f"{drawn} of {args.cases} mutated sessions were drawn, the rest refused")
-    print(f"{args.cases - failures} passed, {failures} failed")
-    return 1 if failures else 0
+    return report_cases(results, show_passed=False)
 
 
 if __name__ == "__main__":

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """graph-paths-draw on hostile input and in hostile surroundings, run as a user runs it.
 
-Each row of CASES names an input (made from the program's real output and bent as a terminal
-or a careless edit would bend it), the tool's arguments, a shell redirection of its streams,
-and the expected status and message. Every run must end in time, give exactly its status,
-write nothing on standard output when it fails, and never a traceback; a failure's standard
-error is one line holding the message. Drawn cases also state what the drawing must hold.
+Each row of CASES names an input built by code (the program's real output bent as a terminal
+or a careless edit would bend it, or made up), the tool's arguments, a shell redirection of
+its streams, and the expected status and message. Fixed fixtures are rows of draw/cases.tsv
+instead; no case is in both. Every run must end in time, give exactly its status, write
+nothing on standard output when it fails, and never a traceback; standard error is exactly
+the one line "graph-paths-draw: " + the message. Drawn cases also state what the drawing must
+hold. Every check of the reader has a row here or in draw/cases.tsv that only it refuses.
 
 usage: draw_hostile_test.py PROGRAM TOOL
 """
 
 import os
+import pty
 import re
 import signal
 import subprocess
@@ -18,12 +21,16 @@ import sys
 import tempfile
 import time
 
-from checks import error_line_problems, report_cases
+from support.report import error_line_problems, report_cases
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
 TRIANGLE = b"3\n0 1\n0 2\n1 2\n-1 -1\n0\n"            # every vertex reached
 TRIANGLE_AND_ONE = b"4\n0 1\n0 2\n1 2\n-1 -1\n0\n"    # vertex 3 never reached
+TWO_PIECES = b"5\n0 1\n3 4\n-1 -1\n0\n"               # 3 -- 4 never reached
+HEXAGON = b"6\n0 1 1 2 2 3 3 4 4 5 0 5 -1 -1\n0\n"
+DUMP_LINE = b"The fromVertex[ ] array data member of the Path instance contains: \n"
+BROKEN = "the trace of the search from 0 is not that of a breadth-first search: "
 
 
 def program(data):
@@ -39,6 +46,30 @@ def replace(data, old, new, count=1):
     out = program(data)
     assert old in out, old
     return out.replace(old, new, count)
+
+
+def replace_last(data, old, new):
+    """The program's output for data, with the last occurrence of old replaced: in the listing
+    that the search ran over."""
+    out = program(data)
+    at = out.rindex(old)
+    return out[:at] + new + out[at + len(old):]
+
+
+def bent(data, *replacements):
+    """The program's output for data, with the first occurrence of each old text replaced."""
+    out = program(data)
+    for old, new in replacements:
+        assert old in out, old
+        out = out.replace(old, new, 1)
+    return out
+
+
+def trace_only(n, lines):
+    """A session that is only its count, a root and the trace lines given."""
+    return (b"NOTE: All vertex IDs must be from zero to %d (inclusive)\n" % (n - 1)
+            + b"Building Path Object to study vertex # 0\n Using Breadth-First-Serach... \n"
+            + b"".join(line + b"\n" for line in lines))
 
 
 def swapped_dequeues(data):
@@ -66,46 +97,107 @@ CASES = [
      "1 -- 2 [style=dashed"),
     ("echo-inside-last-listing-some-unreached",
      lambda: after_line(TRIANGLE_AND_ONE, b"1: 0, 2, ", b"-1 -1\n"), "--dot", "", 1,
-     "listing before the search is not whole (broken at line", None),
+     "the graph after the last pair is not known: the adjacency listing under line 21 is "
+     "broken at line 24, and the search did not reach every vertex", None),
+    ("listing-line-lost-before-the-next-prompt",
+     lambda: replace_last(TRIANGLE_AND_ONE, b"\n3: \n\n", b"\n"), "", "", 1,
+     "the graph after the last pair is not known: the adjacency listing under line 21 is "
+     "broken at line 25, and the search did not reach every vertex", None),
+    ("line-doubled-in-an-earlier-listing-is-counted",
+     lambda: bent(TRIANGLE, (b"\n0: 1, \n", b"\n0: 1, \n0: 1, \n"),
+                  (b"Dequeue  1\n", b"Dequeue  1\n4\n")), "", "", 1,
+     BROKEN + "line 33 breaks into the trace of the search", None),
+    ("no-listing-for-edges-of-the-trace",
+     lambda: trace_only(3, [b"Enqueue 0", b"Dequeue  0",
+                            b"getAdjVertices() find vertices adjacent to 0: 1, ", b"Dequeue  1",
+                            b"getAdjVertices() find vertices adjacent to 1: 0, ",
+                            DUMP_LINE.rstrip(b"\n"), b"-1, 0, -1, "]), "", "", 1,
+     "the graph after the last pair is not known: no adjacency listing stands before the "
+     "search, and the search did not reach every vertex", None),
     ("echo-inside-dump",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, 1\n0, \n"), "", "", 1,
-     "the fromVertex dump is broken after 2 entries", None),
-    ("dump-longer-than-the-count",
+     "line 36: the fromVertex dump is broken after 2 entries", None),
+    ("dump-one-entry-short",
+     lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, \n"), "", "", 1,
+     "line 36: the fromVertex dump is cut short: 2 of 3 entries", None),
+    ("dump-one-entry-long",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, 0, 0, \n"), "", "", 1,
-     "the fromVertex dump has 4 entries for 3 vertices", None),
-    ("dump-disagrees-with-trace",
-     lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, 1, \n"), "", "", 1,
-     "the trace does not agree with the fromVertex dump", None),
+     "line 36: the fromVertex dump has 4 entries for 3 vertices", None),
+    ("dump-names-a-vertex-the-trace-never-reaches",
+     lambda: replace(TRIANGLE_AND_ONE, b"\n-1, 0, 0, -1, \n", b"\n-1, 0, 0, 0, \n"), "", "",
+     1, "the trace does not agree with the fromVertex dump: the dump names vertices that the "
+        "trace never reaches", None),
     ("listing-disagrees-with-trace",
      lambda: replace(TRIANGLE, b"\n2: 0, 1, \n\n", b"\n2: 0, \n\n"), "", "", 1,
-     "the adjacency listing before the search disagrees with the trace", None),
+     "the adjacency listing before the search disagrees with the trace: the lists of 2 differ",
+     None),
+    ("unreached-list-not-mirrored",
+     lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: \n"), "", "", 1,
+     "4 is in the list of 3, but 3 is not in the list of 4", None),
+    ("unreached-list-holds-its-own-vertex",
+     lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: 3, 4, \n"), "", "", 1,
+     "the list of 4 holds 4, which cannot be", None),
+    ("unreached-list-holds-a-vertex-twice",
+     lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: 3, 3, \n"), "", "", 1,
+     "the list of 4 holds 3, which cannot be", None),
     ("dequeues-out-of-order",
-     lambda: swapped_dequeues(b"6\n0 1 1 2 2 3 3 4 4 5 0 5 -1 -1\n0\n"), "", "", 1,
-     "where a breadth-first search takes 1", None),
+     lambda: swapped_dequeues(HEXAGON), "", "", 1,
+     BROKEN + "line 67: the trace dequeues 5 where a breadth-first search takes 1", None),
+    ("dequeue-from-an-empty-queue",
+     lambda: replace(TRIANGLE, DUMP_LINE, b"Dequeue  2\n" + DUMP_LINE), "", "", 1,
+     BROKEN + "line 35: the trace dequeues 2 from an empty queue", None),
+    ("trace-ends-with-vertices-queued",
+     lambda: program(TRIANGLE).replace(
+         b"Dequeue  2\ngetAdjVertices() find vertices adjacent to 2: 0, 1, \n", b""), "", "",
+     1, BROKEN + "line 33: the trace ends while 1 vertices are still queued", None),
+    ("list-holds-the-vertex-count",
+     lambda: replace(HEXAGON, b"adjacent to 0: 1, 5, \n", b"adjacent to 0: 1, 5, 6, \n"), "",
+     "", 1, BROKEN + "line 66: 6 in the list of 0 is not a vertex", None),
+    ("list-holds-the-last-vertex",
+     lambda: program(HEXAGON), "", "", 0, "",
+     "0\n├── 1\n│   └── 2\n│       └── 3\n└── 5\n    └── 4\n"),
+    ("root-is-not-a-vertex",
+     lambda: trace_only(3, [b"Enqueue 0"]).replace(b"# 0\n", b"# 3\n").replace(
+         b"Enqueue 0", b"Enqueue 3") + DUMP_LINE + b"-1, -1, -1, \n", "", "", 1,
+     "the trace of the search from 3 is not that of a breadth-first search: line 4: the root 3 "
+     "is not a vertex", None),
+    ("line-breaks-into-the-start-of-the-search",
+     lambda: after_line(TRIANGLE, b" Using Breadth-First-Serach... ", b"0 1\n"), "", "", 1,
+     BROKEN + "line 28 breaks into the start of the search", None),
     ("echo-inside-trace",
      lambda: after_line(TRIANGLE, b"Dequeue  1", b"4\n"), "", "", 1,
-     "breaks into the trace of the search", None),
+     BROKEN + "line 32 breaks into the trace of the search", None),
     ("cut-in-the-trace",
      lambda: program(TRIANGLE).split(b"Dequeue  2")[0], "", "", 1,
-     "the input ends in the trace of the search from 0", None),
+     "no completed search: the input ends in the trace of the search from 0", None),
     ("count-alone-claims-a-billion-vertices",
      b"NOTE: All vertex IDs must be from zero to 999999999 (inclusive)\n"
-     b"Building Path Object to study vertex # 0\n", "", "", 1, "no root was accepted", None),
+     b"Building Path Object to study vertex # 0\n", "", "", 1,
+     "no completed search: no root was accepted", None),
+    ("count-of-ten-digits",
+     b"NOTE: All vertex IDs must be from zero to 9999999999 (inclusive)\n", "", "", 1,
+     "no completed search: the session ended before its search", None),
+    ("count-of-eleven-digits",
+     b"NOTE: All vertex IDs must be from zero to 10000000000 (inclusive)\n", "", "", 1,
+     "no completed search: the input holds no graph-paths session", None),
+    ("root-line-with-junk-after-the-id",
+     lambda: program(TRIANGLE).replace(b"vertex # 0\n", b"vertex # 0x\n"), "", "", 1,
+     "no completed search: the session ended before its search", None),
     ("not-enough-memory-for-the-graph",
      lambda: file_of("tests/transcripts/huge-count-out-of-memory.out"), "", "", 1,
-     "the session ended before its search", None),
+     "no completed search: the session ended before its search", None),
     ("count-of-4301-digits",
      b"NOTE: All vertex IDs must be from zero to " + b"9" * 4301 + b" (inclusive)\n", "", "",
-     1, "the input holds no graph-paths session", None),
+     1, "no completed search: the input holds no graph-paths session", None),
     ("4301-digits-in-the-dump",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0, " + b"9" * 4301 + b", \n"), "",
-     "", 1, "the fromVertex dump is broken after 2 entries", None),
+     "", 1, "line 36: the fromVertex dump is broken after 2 entries", None),
     ("4301-digits-in-a-dequeue",
      lambda: replace(TRIANGLE, b"Dequeue  1\n", b"Dequeue  " + b"1" * 4301 + b"\n"), "", "",
-     1, "breaks into the trace of the search", None),
+     1, BROKEN + "line 31 breaks into the trace of the search", None),
     ("200000-digits-in-the-dump",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, " + b"1" * 200000 + b"\n"), "", "",
-     1, "the fromVertex dump is broken after 1 entries", None),
+     1, "line 36: the fromVertex dump is broken after 1 entries", None),
     ("200000-digits-in-the-listing",
      lambda: replace(TRIANGLE, b"\n2: 0, 1, \n\n", b"\n2: " + b"0" * 200000 + b"\n\n"), "",
      "", 0, "", "0\n"),
@@ -114,10 +206,10 @@ CASES = [
      0, "", "0\n|-- 1\n`-- 2\n"),
     ("nul-inside-the-dump",
      lambda: replace(TRIANGLE, b"\n-1, 0, 0, \n", b"\n-1, 0,\x00 0, \n"), "", "", 1,
-     "the fromVertex dump is broken after 1 entries", None),
+     "line 36: the fromVertex dump is broken after 1 entries", None),
     ("cr-only-line-ends",
      lambda: program(TRIANGLE).replace(b"\n", b"\r"), "", "", 1,
-     "the input holds no graph-paths session", None),
+     "no completed search: the input holds no graph-paths session", None),
     ("a-thousand-refused-roots", refused_roots, "", "", 0, "", "0\n└── 1\nnot reached: 2, "),
     ("directory-as-standard-input-with-a-file",
      lambda: program(TRIANGLE), "FILE", "< /tmp", 0, "", "0\n"),
@@ -136,11 +228,9 @@ CASES = [
      "cannot write the help: Bad file descriptor", None),
     ("short-help", b"", "-h", "", 0, "", "usage: graph-paths-draw"),
     ("abbreviated-option", lambda: program(TRIANGLE), "--as FILE", "", 2,
-     "unrecognized arguments: --as", None),
-    ("steps-and-dot", lambda: program(TRIANGLE), "--steps --dot FILE", "", 2,
-     "not allowed with", None),
+     "unrecognized arguments: --as (see --help)", None),
     ("html-without-graphviz", lambda: program(TRIANGLE), "--html FILE", "NO-DOT", 2,
-     "the Debian package graphviz", None),
+     "--html needs Graphviz's dot on the PATH (the Debian package graphviz)", None),
 ]
 
 
@@ -152,15 +242,12 @@ def run_case(tool, scratch, case):
         f.write(data)
     words = [path if word == "FILE" else word for word in arguments.split()]
     environment = dict(os.environ)
-    if redirection == "NO-DOT":  # a PATH with python3 and sh, but no Graphviz
+    if redirection == "NO-DOT":  # a PATH with sh alone: the launcher names its python3 itself
         bin_dir = os.path.join(scratch, "bin")
         os.makedirs(bin_dir, exist_ok=True)
-        for command in ("python3", "sh"):
-            link = os.path.join(bin_dir, command)
-            if not os.path.exists(link):
-                os.symlink(os.path.realpath(subprocess.run(
-                    ["sh", "-c", f"command -v {command}"], capture_output=True,
-                    text=True).stdout.strip()), link)
+        link = os.path.join(bin_dir, "sh")
+        if not os.path.exists(link):
+            os.symlink(os.path.realpath("/bin/sh"), link)
         environment["PATH"] = bin_dir
         redirection = ""
     stdin = "" if "FILE" in arguments or "<" in redirection else f' < "{path}"'
@@ -185,6 +272,41 @@ def run_case(tool, scratch, case):
     return problems
 
 
+def html_to_a_terminal(tool, scratch):
+    """--html with a terminal as standard output is refused with a hint, before reading."""
+    path = os.path.join(scratch, "html-to-a-terminal")
+    with open(path, "wb") as f:
+        f.write(program(TRIANGLE))
+    pid, fd = pty.fork()
+    if pid == 0:
+        try:
+            os.dup2(os.open(os.devnull, os.O_WRONLY), 2)  # standard error apart from the screen
+            err = os.open(path + ".err", os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+            os.dup2(err, 2)
+            os.execv(tool, [tool, "--html", path])
+        finally:
+            os._exit(127)
+    screen = b""
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
+        try:
+            chunk = os.read(fd, 1 << 16)
+        except OSError:
+            break
+        if not chunk:
+            break
+        screen += chunk
+    _, status = os.waitpid(pid, 0)
+    os.close(fd)
+    with open(path + ".err", "rb") as f:
+        err = f.read().decode()
+    problems = error_line_problems(err.splitlines(), "--html writes a page; redirect it to a "
+                                                     "file, for instance > search.html")
+    if os.waitstatus_to_exitcode(status) != 2 or screen:
+        problems.append(f"status {os.waitstatus_to_exitcode(status)}, on the terminal {screen!r}")
+    return problems
+
+
 def interrupted(tool):
     """Ctrl-C while the tool waits for a terminal's input ends it by SIGINT, quietly."""
     reader, writer = os.pipe()
@@ -205,6 +327,7 @@ def main():
     PROGRAM, tool = sys.argv[1], os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as scratch:
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
+        results.append(("html-to-a-terminal", html_to_a_terminal(tool, scratch)))
     results.append(("ctrl-c-while-reading", interrupted(tool)))
     return report_cases(results)
 

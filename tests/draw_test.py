@@ -9,7 +9,7 @@ import os
 import subprocess
 import sys
 
-from checks import error_line_problems, report_cases
+from support.report import error_line_problems, report_cases
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""graph-paths-draw's pieces, called directly: reading long lists in pieces, the queue's short
-form, and main writing only to the streams it is given.
+"""graph-paths-draw's pieces, called directly: reading long lists in pieces, the short form of
+the queue and of a step's reached vertices at their bound, the facts of each step, and main
+writing only to the streams it is given.
 
 usage: draw_unit_test.py TOOL
 """
@@ -10,7 +11,8 @@ import io
 import sys
 import unittest
 
-from draw_properties_test import load_tool
+from support.sessions import program_shaped_output
+from support.tool import load_tool, run_in_process
 
 TOOL = None
 
@@ -38,24 +40,59 @@ class Entries(unittest.TestCase):
         self.assertIsNone(TOOL._entries(b"-1, 0, ")[0])
         self.assertIsNone(TOOL._entries(b"01, ")[0])
 
+    def test_ten_digits_are_an_id_and_eleven_are_not(self):
+        self.assertEqual(TOOL._entries(b"9999999999, ")[0].tolist(), [9999999999])
+        self.assertIsNone(TOOL._entries(b"10000000000, ")[0])
 
-class QueueText(unittest.TestCase):
-    def test_short_form_from_twenty_one_vertices(self):
+
+class ShortForm(unittest.TestCase):
+    def test_the_queue_is_whole_up_to_twenty_and_short_from_twenty_one(self):
         self.assertEqual(TOOL.queue_text([]), "queue empty")
         self.assertEqual(TOOL.queue_text(list(range(1, 21))),
                          "queue: " + ", ".join(map(str, range(1, 21))))
-        self.assertEqual(TOOL.queue_text(list(range(1, 31))),
-                         "queue: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ..., 21, 22, 23, 24, 25, 26, "
-                         "27, 28, 29, 30 (30 in the queue)")
+        self.assertEqual(TOOL.queue_text(list(range(1, 22))),
+                         "queue: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ..., 12, 13, 14, 15, 16, 17, "
+                         "18, 19, 20, 21 (21 in the queue)")
+        self.assertEqual(TOOL.queue_text(list(range(100)), 70, 90),
+                         "queue: " + ", ".join(map(str, range(70, 90))))
+
+    def test_a_step_of_a_large_star_is_one_short_line(self):
+        n = 100_000
+        search = TOOL.parse(io.BytesIO(program_shaped_output(n, [(0, v) for v in range(1, n)],
+                                                             0)))
+        lines = TOOL.step_lines(search)
+        next(lines)
+        self.assertEqual(next(lines),
+                         "step 1: dequeue 0 (distance 0), reaches 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
+                         "..., 99990, 99991, 99992, 99993, 99994, 99995, 99996, 99997, 99998, "
+                         "99999 (99999 reached); queue: 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, ..., "
+                         "99990, 99991, 99992, 99993, 99994, 99995, 99996, 99997, 99998, 99999 "
+                         "(99999 in the queue)")
+
+
+class Steps(unittest.TestCase):
+    def test_each_step_gives_its_vertex_reached_range_distance_and_queue_end(self):
+        # 0 - 1, 0 - 2, 1 - 3, 2 - 3, 3 - 4; vertex 5 alone.
+        data = program_shaped_output(6, [(0, 1), (0, 2), (1, 3), (2, 3), (3, 4)], 0)
+        search = TOOL.parse(io.BytesIO(data))
+        facts = [(s.number, s.vertex, s.distance, s.reached, s.queued)
+                 for s in TOOL.steps(search)]
+        self.assertEqual(search.order, [0, 1, 2, 3, 4])
+        self.assertEqual(facts, [(0, 0, 0, range(0, 1), 1), (1, 0, 0, range(1, 3), 3),
+                                 (2, 1, 1, range(3, 4), 4), (3, 2, 1, range(4, 4), 4),
+                                 (4, 3, 2, range(4, 5), 5), (5, 4, 3, range(5, 5), 5)])
+        self.assertEqual([s.line for s in TOOL.steps(search)], list(TOOL.step_lines(search)))
+        self.assertEqual(list(TOOL.step_lines(search))[3],
+                         "step 3: dequeue 2 (distance 1), reaches nothing new; queue: 3")
 
 
 class Streams(unittest.TestCase):
-    def run_main(self, *argv):
-        out, err, real_out, real_err = (io.StringIO() for _ in range(4))
+    def run_main(self, *argv, data=b""):
+        real_out, real_err = io.StringIO(), io.StringIO()
         with contextlib.redirect_stdout(real_out), contextlib.redirect_stderr(real_err):
-            status = TOOL.main(list(argv), io.BytesIO(b""), out, err)
+            done = run_in_process(TOOL, data, *argv)
         self.assertEqual((real_out.getvalue(), real_err.getvalue()), ("", ""))
-        return status, out.getvalue(), err.getvalue()
+        return done
 
     def test_help_goes_to_the_given_output(self):
         status, out, err = self.run_main("--help")
@@ -63,16 +100,20 @@ class Streams(unittest.TestCase):
         self.assertIn("usage: graph-paths-draw", out)
         self.assertIn(TOOL.STATUS_TEXT.split(";")[0], " ".join(out.split()))
 
+    def test_the_version_goes_to_the_given_output(self):
+        from graph_paths_draw import __version__
+        self.assertEqual(self.run_main("--version"),
+                         (0, f"graph-paths-draw {__version__}\n", ""))
+
     def test_usage_errors_go_to_the_given_error_stream(self):
         status, out, err = self.run_main("--frobnicate")
         self.assertEqual((status, out), (2, ""))
-        self.assertTrue(err.startswith("graph-paths-draw: unrecognized arguments"))
+        self.assertEqual(err, "graph-paths-draw: unrecognized arguments: --frobnicate "
+                              "(see --help)\n")
 
     def test_a_refusal_goes_to_the_given_error_stream(self):
-        status, out, err = self.run_main()
-        self.assertEqual((status, out), (1, ""))
-        self.assertEqual(err, "graph-paths-draw: no completed search: the input holds no "
-                              "graph-paths session\n")
+        self.assertEqual(self.run_main(), (1, "", "graph-paths-draw: no completed search: the "
+                                                  "input holds no graph-paths session\n"))
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import re
 import subprocess
 import sys
 
-from checks import report
+from support.report import report
 
 # The notes that stay, and why.
 INHERENT = [
@@ -34,6 +34,10 @@ def main():
     left = [note for note in notes if not any(re.search(p, note) for p, _ in INHERENT)]
     for note in left:
         print(note)
+    for pattern, reason in INHERENT:
+        seen = [note for note in notes if re.search(pattern, note)]
+        if seen:
+            print(f"{len(seen)} notes left as they are ({reason}), such as: {seen[0]}")
     checks.append(("mandoc -T lint -W all: no note but the inherent ones", not left))
     for page in pages:
         with open(page, "rb") as f:

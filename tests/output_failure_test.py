@@ -11,7 +11,7 @@ import signal
 import subprocess
 import sys
 
-from checks import report
+from support.report import report
 
 
 def main():

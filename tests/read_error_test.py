@@ -15,7 +15,10 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
-MESSAGE = b"\nStandard input could not be read: Input/output error. Abort.\n"
+from support.preload import preload_environment
+from support.report import report_cases
+from support.texts import READ_ERROR as MESSAGE
+
 TIMEOUT_SECONDS = 10
 
 
@@ -31,10 +34,7 @@ def check(program, library, name, data, k, workdir):
     cut = os.path.join(workdir, f"{name}-{k}.in")
     with open(cut, "wb") as f:
         f.write(data[:k])
-    env = dict(os.environ, LD_PRELOAD=library, GRAPH_PATHS_READ_BYTES=str(k))
-    # The sanitizers' runtime must come first among the libraries unless told not to mind.
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                  "verify_asan_link_order=0"]))
+    env = preload_environment(library, GRAPH_PATHS_READ_BYTES=str(k))
     try:
         failed = run(program, whole, env)
         reference = run(program, cut)
@@ -56,7 +56,7 @@ def check(program, library, name, data, k, workdir):
 
 def main():
     program, library, sessions = sys.argv[1], sys.argv[2], sys.argv[3:]
-    failures = runs = 0
+    results = []
     with tempfile.TemporaryDirectory() as workdir, ThreadPoolExecutor(os.cpu_count()) as pool:
         for path in sessions:
             name = os.path.splitext(os.path.basename(path))[0]
@@ -67,13 +67,9 @@ def main():
             problems = [p for p in pool.map(
                 lambda k: check(program, library, name, data, k, workdir),
                 range(len(data) + 1)) if p]
-            runs += len(data) + 1
-            failures += len(problems)
-            print(f"{name}: {len(data) + 1} cut points, {len(problems)} failed")
-            for problem in problems[:10]:
-                print(f"  {problem}")
-    print(f"{runs - failures} passed, {failures} failed")
-    return 1 if failures else 0
+            results.append((f"{name}: {len(data) + 1} cut points, {len(problems)} failed",
+                            problems[:10]))
+    return report_cases(results)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,8 @@ import signal
 import sys
 import time
 
+from support.report import report_cases
+
 WAIT_SECONDS = 10
 
 
@@ -88,9 +90,10 @@ def typical_session(program):
 
 def main():
     program = sys.argv[1]
-    failures = 0
+    results = []
     for name, key, expected in [
-        ("Ctrl-D at the query prompt", b"\x04", lambda s: os.WIFEXITED(s) and os.WEXITSTATUS(s) == 0),
+        ("Ctrl-D at the query prompt", b"\x04",
+         lambda s: os.WIFEXITED(s) and os.WEXITSTATUS(s) == 0),
         ("Ctrl-C at the query prompt", b"\x03",
          lambda s: os.WIFSIGNALED(s) and os.WTERMSIG(s) == signal.SIGINT),
     ]:
@@ -100,12 +103,10 @@ def main():
             status = t.status()
             if not expected(status):
                 raise AssertionError(f"ended with wait status {status:#x}")
-            print(f"passed: {name}")
+            results.append((name, []))
         except AssertionError as e:
-            failures += 1
-            print(f"FAILED: {name}: {e}")
-    print(f"{2 - failures} passed, {failures} failed")
-    return 1 if failures else 0
+            results.append((name, [str(e)]))
+    return report_cases(results)
 
 
 if __name__ == "__main__":

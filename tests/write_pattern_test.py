@@ -15,7 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-from checks import report
+from support.preload import preload_environment
+from support.report import report
 
 # What follows a line feed that opens one of the program's texts.
 TEXTS_AFTER_THEIR_LINE_FEED = (b" How many nodes", b"Enter 2 vertex IDs", b"Adjacencies: ",
@@ -26,9 +27,7 @@ PROMPT_ENDS = [b"(ex: 6)? ", b"(separated by a space, then return): ",
 
 
 def run(program, library, data, log):
-    env = dict(os.environ, LD_PRELOAD=library, GRAPH_PATHS_WRITE_LOG=log)
-    env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"),
-                                                  "verify_asan_link_order=0"]))
+    env = preload_environment(library, GRAPH_PATHS_WRITE_LOG=log)
     done = subprocess.run([program], input=data, capture_output=True, env=env, timeout=60)
     with open(log) as f:
         ends = {int(line) for line in f}

@@ -3,13 +3,11 @@
 import argparse
 import errno
 import os
-import shutil
 import signal
 import sys
 
 from . import __version__
 from .drawings import draw_dot, draw_steps, draw_tree
-from .page import draw_html
 from .reader import NoSearch, parse
 
 PROG = "graph-paths-draw"
@@ -107,6 +105,22 @@ def _say(stream, message):
         pass
 
 
+def _is_terminal(stream):
+    try:
+        return stream is not None and stream.isatty()
+    except (OSError, ValueError):
+        return False
+
+
+def _on_path(command):
+    """Whether command is an executable file in a folder of the PATH, as shutil.which finds."""
+    for folder in os.environ.get("PATH", os.defpath).split(os.pathsep):
+        path = os.path.join(folder or os.curdir, command)
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return True
+    return False
+
+
 def _read(name, stdin):
     if name != "-":
         with open(name, "rb") as stream:
@@ -129,7 +143,11 @@ def main(argv, stdin, stdout, stderr):
     except OSError as error:
         _say(stderr, f"{PROG}: cannot write the help: {error.strerror}")
         return 2
-    if args.html and shutil.which("dot") is None:
+    if args.html and _is_terminal(stdout):
+        _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
+                     f"> search.html")
+        return 2
+    if args.html and not _on_path("dot"):
         _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
                      f"(the Debian package graphviz)")
         return 2
@@ -147,6 +165,7 @@ def main(argv, stdin, stdout, stderr):
         return 2
     try:
         if args.html:
+            from .page import draw_html  # imported here: the other modes need not pay for it
             pieces = [draw_html(search)]
         elif args.steps:
             pieces = draw_steps(search)

@@ -1,9 +1,10 @@
 """The drawings of a search as text: its tree, the whole graph in DOT, and its steps."""
 
+from typing import NamedTuple
+
 TREE_GLYPHS = {"unicode": ("├── ", "└── ", "│   ", "    "),
                "ascii": ("|-- ", "`-- ", "|   ", "    ")}
-QUEUE_SHOWN = 10  # a longer queue than twice this is shown as its two ends and its length
-
+QUEUE_SHOWN = 10  # a longer list than twice this is shown as its two ends and its length
 
 
 def _joined(values, chunk=4096):
@@ -65,7 +66,8 @@ def draw_dot(search, ids=False):
     yield "graph search {\n"
     yield f'    label="breadth-first search from {search.root}";\n'
     yield "    node [shape=circle];\n"
-    yield f"    {search.root} [shape=doublecircle, style=filled, fillcolor=gold{vid(search.root)}];\n"
+    yield (f"    {search.root} [shape=doublecircle, style=filled, "
+           f"fillcolor=gold{vid(search.root)}];\n")
     unreached = list(search.unreached())
     for v in unreached:
         yield f"    {v} [color=grey, fontcolor=grey{vid(v)}];\n"
@@ -95,36 +97,62 @@ def _listed(values):
     return ", ".join(map(str, values))
 
 
-def queue_text(order, front=0, back=None):
-    """The queue order[front:back], front first, as a step shows it: whole up to twice
-    QUEUE_SHOWN vertices, else its two ends and its length. Only the ends are ever copied."""
-    back = len(order) if back is None else back
+def _shortened(order, front, back, count):
+    """order[front:back] as a step shows it: whole up to twice QUEUE_SHOWN vertices, else its
+    two ends and its length, as "(N count)". Only the ends are ever copied."""
     size = back - front
-    if size == 0:
-        return "queue empty"
     if size <= 2 * QUEUE_SHOWN:
-        return "queue: " + _listed(order[front:back])
-    return (f"queue: {_listed(order[front:front + QUEUE_SHOWN])}, ..., "
-            f"{_listed(order[back - QUEUE_SHOWN:back])} ({size} in the queue)")
+        return _listed(order[front:back])
+    return (f"{_listed(order[front:front + QUEUE_SHOWN])}, ..., "
+            f"{_listed(order[back - QUEUE_SHOWN:back])} ({size} {count})")
+
+
+def queue_text(order, front=0, back=None):
+    """The queue order[front:back], front first, as a step shows it."""
+    back = len(order) if back is None else back
+    if back == front:
+        return "queue empty"
+    return "queue: " + _shortened(order, front, back, "in the queue")
+
+
+class Step(NamedTuple):
+    """One step of a search: step 0 enqueues the root, step k >= 1 is the k-th dequeue.
+
+    vertex is the vertex enqueued (step 0) or taken out, at distance from the root; the
+    vertices first reached at this step are search.order[reached.start:reached.stop] (step 0:
+    the root), each at distance + 1 (step 0: 0); queued is how many vertices had been queued
+    by the end of the step, so that the queue after it is search.order[number:queued]; line is
+    the step as --steps writes it, without its line feed."""
+    number: int
+    vertex: int
+    distance: int
+    reached: range
+    queued: int
+    line: str
+
+
+def steps(search):
+    """The steps of the search, as Step values, one at a time; the one place where a step's
+    facts and its line are worked out."""
+    order, discovered, root = search.order, search.discovered, search.root
+    distance = search.distances()
+    yield Step(0, root, 0, range(0, 1), 1, f"step 0: enqueue {root}; queue: {root}")
+    for k in range(1, len(order) + 1):
+        v = order[k - 1]
+        first, queued = discovered[k - 1], discovered[k]
+        what = ("reaches " + _shortened(order, first, queued, "reached") if queued > first
+                else "reaches nothing new")
+        yield Step(k, v, distance[v], range(first, queued), queued,
+                   f"step {k}: dequeue {v} (distance {distance[v]}), {what}; "
+                   f"{queue_text(order, k, queued)}")
 
 
 def step_lines(search):
-    """One line per step of the search: step 0 the root's enqueue, step K the K-th dequeue,
-    each with the vertices it reached and the queue after it."""
-    order, discovered = search.order, search.discovered
-    distance = search.distances()
-    yield f"step 0: enqueue {search.root}; queue: {search.root}"
-    for k in range(1, len(order) + 1):
-        v = order[k - 1]
-        reached = order[discovered[k - 1]:discovered[k]]
-        what = "reaches " + _listed(reached) if reached else "reaches nothing new"
-        yield (f"step {k}: dequeue {v} (distance {distance[v]}), {what}; "
-               f"{queue_text(order, k, discovered[k])}")
+    """One line per step of the search, without line feeds."""
+    return (step.line for step in steps(search))
 
 
 def draw_steps(search):
     for line in step_lines(search):
         yield line + "\n"
     yield from _not_reached(search)
-
-

@@ -1,6 +1,12 @@
 """The reader of a graph-paths session: the last breadth-first search that completed, proven
-by its own trace, with the graph it ran over."""
+by its own trace, with the graph it ran over.
 
+The input is read in large blocks. Only a few kinds of line can change what is drawn (a
+session's start, a listing's header, a pair prompt, a root being built, and the search's trace
+and dump); they are found with bytes.find, and the lines between them are counted, never split.
+A listing is kept as its bytes and read only if no later listing replaces it."""
+
+import enum
 import re
 from array import array
 from collections import deque
@@ -10,13 +16,13 @@ from collections import deque
 # stand after a prompt are found at the end of a line; the others stand on their own. Every
 # pattern is anchored and bounded, so a line is matched in time linear in its length, and no
 # number of more than ten digits is ever converted.
-ID = rb"(?:0|[1-9][0-9]{0,9})"
-ENTRIES = re.compile(rb"(?:%s, )*" % ID)           # a neighbour list: "1, 5, "
-DUMP_ENTRIES = re.compile(rb"(?:-1, |%s, )*" % ID)  # the fromVertex dump: "-1, 0, 1, "
+ID = re.compile(rb"0|[1-9][0-9]{0,9}")
+ENTRIES = re.compile(rb"(?:(?:0|[1-9][0-9]{0,9}), )*")       # a neighbour list: "1, 5, "
+DUMP_ENTRIES = re.compile(rb"(?:-1, |(?:0|[1-9][0-9]{0,9}), )*")  # the dump: "-1, 0, 1, "
 NOTE = b"NOTE: All vertex IDs must be from zero to "
-NOTE_REST = re.compile(rb"(-1|%s) \(inclusive\)" % ID)
+NOTE_REST = re.compile(rb"(-1|0|[1-9][0-9]{0,9}) \(inclusive\)")
 BUILDING = b"Building Path Object to study vertex # "
-BUILDING_REST = re.compile(rb"-?%s" % ID)
+BUILDING_REST = re.compile(rb"-?(?:0|[1-9][0-9]{0,9})")
 LISTING_HEADER = b"Adjacencies: All Vertices and their respective adj lists:"
 PAIR_PROMPT = b"Enter 2 vertex IDs (an edge pair)"
 ENQUEUE = b"Enqueue "
@@ -26,8 +32,24 @@ REJECTED = b"DepthFirstPaths constructor: "
 USING = b" Using Breadth-First-Serach... "
 DUMP_HEADER = b"The fromVertex[ ] array data member of the Path instance contains: "
 EMPTY = array("q")
-PIECE = 1 << 16  # long lists are checked and converted in pieces of about this many bytes
+PIECE = 1 << 16   # long lists are checked and converted in pieces of about this many bytes
+BLOCK = 1 << 23   # the input is read in blocks of at least this many bytes
 
+
+class Stage(enum.Enum):
+    """How far the current session got."""
+    NONE = enum.auto()    # no session yet
+    COUNT = enum.auto()   # its vertex count was accepted
+    ROOT = enum.auto()    # a root is being built
+    SEARCH = enum.auto()  # its search began
+
+
+class Expect(enum.Enum):
+    """The next line of a search's trace."""
+    ENQUEUE = enum.auto()  # the root's enqueue, after the lines that start the search
+    DEQUEUE = enum.auto()  # a dequeue, or the dump's header once the queue is empty
+    LIST = enum.auto()     # the list of the vertex just dequeued
+    DUMP = enum.auto()     # the dump itself
 
 
 class NoSearch(Exception):
@@ -81,13 +103,40 @@ class Search:
 
 
 class _Listing:
-    """The adjacency listing after one header: the lists of the vertices so far, and where it
-    broke if a line was not the next vertex's."""
+    """The adjacency listing under one header: its header's line number, the line of the pair
+    prompt it answers (None before any), and either its n lines as bytes, read when asked, or
+    the line where it broke."""
 
-    def __init__(self):
-        self.count = 0      # lines taken
-        self.lists = {}     # vertex -> its list, for the vertices with neighbours
-        self.broken = None  # the line number of the first line that was not a listing line
+    def __init__(self, header_line, prompt_line):
+        self.header_line = header_line
+        self.prompt_line = prompt_line
+        self.text = b""     # its lines, each with its line feed, when they can be whole
+        self.broken = None  # the line number of the first line that is not the next vertex's
+        self.lists = None   # vertex -> its list, for the vertices with neighbours, once read
+
+    def read(self, n):
+        """Reads the kept lines, the first n of them; marks the listing broken at the first
+        line that is not the next vertex's list. Returns the lists, or None when broken."""
+        if self.lists is not None or self.broken is not None:
+            return self.lists
+        lists, text, pos = {}, self.text, 0
+        self.text = b""
+        for vertex in range(n):
+            end = text.find(b"\n", pos)
+            if end < 0:
+                self.broken = self.header_line + 1 + vertex
+                return None
+            line = text[pos:end].rstrip(b"\r")
+            head = b"%d: " % vertex
+            ids = _entries(line[len(head):])[0] if line.startswith(head) else None
+            if ids is None:
+                self.broken = self.header_line + 1 + vertex
+                return None
+            if ids:
+                lists[vertex] = ids
+            pos = end + 1
+        self.lists = lists
+        return lists
 
 
 class _Trace:
@@ -95,7 +144,7 @@ class _Trace:
 
     def __init__(self, root):
         self.root = root
-        self.expect = "enqueue"  # then "dequeue" and "list" by turns, then "dump"
+        self.expect = Expect.ENQUEUE
         self.order = []
         self.lists = {}          # vertex -> its list as the trace gives it, when not empty
         self.parent = {}         # every vertex queued so far -> the vertex it was reached from
@@ -134,65 +183,176 @@ def _after(text, prefix):
     return None if at < 0 else text[at + len(prefix):]
 
 
+class _Markers:
+    """Where the next line of each kind that matters may stand in a block: each marker is
+    looked for again only once the reader has passed it, so that a block is searched in time
+    linear in its length."""
+
+    TEXTS = (NOTE, LISTING_HEADER, b"\n" + PAIR_PROMPT, BUILDING, DUMP_HEADER)
+    SESSION, HEADER, PROMPT, ROOT, DUMP = range(len(TEXTS))
+
+    def __init__(self, block, end):
+        self.block, self.end = block, end
+        self.found = [-1] * len(self.TEXTS)  # the next of each at or after the reader, or end
+
+    def next(self, pos, kinds):
+        """The position of the first marker of the given kinds at or after pos, or end. A pair
+        prompt's position is that of its line's start."""
+        best = self.end
+        for k in kinds:
+            at = self.found[k]
+            if at < pos:
+                if k == self.PROMPT:
+                    if pos == 0 and self.block.startswith(PAIR_PROMPT):
+                        at = 0
+                    else:
+                        at = self.block.find(self.TEXTS[k], max(pos - 1, 0), self.end) + 1
+                        at = self.end if at == 0 else at
+                else:
+                    at = self.block.find(self.TEXTS[k], pos, self.end)
+                    at = self.end if at < 0 else at
+                self.found[k] = at
+            best = min(best, at)
+        return best
+
+
+OUTSIDE = (_Markers.SESSION, _Markers.HEADER, _Markers.PROMPT, _Markers.ROOT)
+BEFORE_SESSION = (_Markers.SESSION,)
+IN_BROKEN_TRACE = (_Markers.SESSION, _Markers.DUMP)
+
+
 class _SessionReader:
-    """Follows a session's output line by line, keeping only what its last search needs, and
-    sizing nothing by a number until the lines that prove it have been read."""
+    """Follows a session's output, keeping only what its last search needs, and sizing nothing
+    by a number until the lines that prove it have been read."""
 
     def __init__(self):
-        self.line_number = 0
-        self.n = None          # vertex count claimed by the current session's NOTE line
-        self.stage = "none"    # how far the current session got: none, count, root, search
-        self.listing = None    # the last listing of the current session
-        self.prompts = 0       # pair prompts of the current session
-        self.trace = None      # a search under way
-        self.outcome = None    # the last search that reached its dump: a Search or a NoSearch
+        self.line_number = 0     # whole lines before the reader's position
+        self.n = None            # vertex count claimed by the current session's NOTE line
+        self.stage = Stage.NONE
+        self.listing = None      # the last listing of the current session
+        self.prompt_line = None  # the line of the last pair prompt
+        self.prompts_after = 0   # pair prompts since the last listing's header
+        self.first_after = None  # the line of the first of them
+        self.trace = None        # a search under way
+        self.outcome = None      # the last search that reached its dump: a Search or NoSearch
 
-    def line(self, text, complete):
-        self.line_number += 1
-        if self.trace is not None and self.trace.expect == "dump":
-            self._dump(text, complete)
-            return
-        if self.listing is not None and self.listing.count != self.n and \
-                self.listing.broken is None and self._listing_line(text, complete):
-            return
-        if not complete:
-            return  # a last line cut short holds nothing whole
-        if self.trace is not None and self._trace_line(text):
-            return
-        rest = _after(text, NOTE) if NOTE in text else None
+    def read(self, stream):
+        block, pos, size = b"", 0, BLOCK
+        while True:
+            more = stream.read(size)
+            eof = not more
+            block = block[pos:] + more
+            end = len(block) if eof else block.rfind(b"\n") + 1
+            pos = self.take(block, end, eof)
+            if eof:
+                return
+            # What waits for more input is read again with twice as much, so that a listing or
+            # a line of any length costs time linear in its length.
+            size = max(BLOCK, 2 * (len(block) - pos))
+
+    def take(self, block, end, eof):
+        """Takes the whole lines of block[:end], and at eof a last line without a line feed;
+        returns where it stopped: a line start whose line, or listing, waits for more."""
+        markers, pos = _Markers(block, end), 0
+        while pos < end:
+            trace = self.trace
+            if trace is not None and (trace.broken is None or trace.expect is Expect.DUMP):
+                line_end = block.find(b"\n", pos, end)
+                complete = line_end >= 0
+                if not complete and not eof:
+                    return pos
+                line_end = line_end if complete else end
+                self.line_number += 1
+                line = block[pos:line_end].rstrip(b"\r")
+                pos = line_end + 1
+                if not self._trace_line(line, complete):
+                    self._session_line(line)
+                continue
+            kinds = OUTSIDE if trace is None and self.n is not None else \
+                BEFORE_SESSION if trace is None else IN_BROKEN_TRACE
+            at = markers.next(pos, kinds)
+            if at >= end:
+                self.line_number += block.count(b"\n", pos, end)
+                return end
+            cut = block.rfind(b"\n", pos, at)
+            start = pos if cut < 0 else cut + 1
+            line_end = block.find(b"\n", at, end)
+            if line_end < 0:
+                return end  # a last line cut short holds nothing whole
+            self.line_number += block.count(b"\n", pos, start) + 1
+            pos = line_end + 1
+            line = block[start:line_end].rstrip(b"\r")
+            if trace is not None:
+                if not self._trace_line(line, True):
+                    self._session_line(line)
+            else:
+                pos = self._plain_line(line, block, pos, eof, markers)
+                if pos is None:
+                    self.line_number -= 1
+                    return start
+        return pos
+
+    def _session_line(self, text):
+        """A line holding the start of a session, which starts one if it is whole."""
+        rest = _after(text, NOTE)
         if rest is not None and (match := NOTE_REST.fullmatch(rest)):
             self._new_session(int(match.group(1)) + 1)  # at most ten digits: see NOTE_REST
+            return True
+        return False
+
+    def _plain_line(self, text, block, pos, eof, markers):
+        """A whole line outside a trace; block[pos:] follows it. Returns where the reader goes
+        on, None when the line is a listing's header whose lines are still to come."""
+        if NOTE in text and self._session_line(text):
+            pass
         elif self.n is None:
-            return
+            pass
         elif text.endswith(LISTING_HEADER):
-            self.listing = _Listing()
+            return self._listing(block, pos, eof, markers)
         elif text.startswith(PAIR_PROMPT):
-            self.prompts += 1
+            self.prompts_after += 1
+            if self.prompts_after == 1:
+                self.first_after = self.line_number
+            self.prompt_line = self.line_number
         elif (rest := _after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
             self.trace = _Trace(int(rest))
-            self.stage = "root"
+            self.stage = Stage.ROOT
+        return pos
 
     def _new_session(self, n):
-        self.n, self.stage, self.listing, self.prompts, self.trace = n, "count", None, 0, None
+        self.n, self.stage, self.listing, self.trace = n, Stage.COUNT, None, None
+        self.prompt_line, self.prompts_after, self.first_after = None, 0, None
 
-    def _listing_line(self, text, complete):
-        """Takes the next line of the listing under way; False, marking the listing broken,
-        when the line is not the next vertex's list."""
-        listing = self.listing
-        head = b"%d: " % listing.count
-        ids = _entries(text[len(head):])[0] if text.startswith(head) else None
-        if not complete or ids is None:
-            listing.broken = self.line_number
-            return False
-        if ids:
-            listing.lists[listing.count] = ids
-        listing.count += 1
-        return True
+    def _listing(self, block, pos, eof, markers):
+        """Keeps the listing whose header ends just before block[pos:]: its n lines as bytes
+        when they are there and can be whole, else where it broke. Returns where the reader
+        goes on: past the lines kept, or at pos; None when the lines are not all there yet.
+        They stand before the next line of any kind that matters, since a listing's line can
+        hold none: the line of its last vertex is looked for back from there, and the lines up
+        to it are counted, not split."""
+        n, end = self.n, markers.end
+        listing = _Listing(self.line_number, self.prompt_line)
+        self.listing, self.prompts_after, self.first_after = listing, 0, None
+        if n == 0:
+            listing.lists = {}
+            return pos
+        bound = markers.next(pos, OUTSIDE)
+        last = block.rfind(b"\n%d: " % (n - 1), pos - 1, bound)
+        stop = block.find(b"\n", last + 1, bound) + 1 if last >= 0 else 0
+        if stop > 0 and block.count(b"\n", pos, stop) == n:
+            listing.text = block[pos:stop]
+            self.line_number += n
+            return stop
+        if bound == end and not eof and block.count(b"\n", pos, end) < n:
+            return None
+        listing.text = block[pos:bound]
+        listing.read(n)
+        return pos
 
     def _enqueue(self):
         trace, root = self.trace, self.trace.root
-        self.stage = "search"
-        trace.expect = "dequeue"
+        self.stage = Stage.SEARCH
+        trace.expect = Expect.DEQUEUE
         if not 0 <= root < self.n:
             trace.broken = f"line {self.line_number}: the root {root} is not a vertex"
             return
@@ -200,32 +360,37 @@ class _SessionReader:
         trace.queue.append(root)
         trace.discovered.append(1)
 
-    def _trace_line(self, text):
+    def _trace_line(self, text, complete):
         """Takes one line of a search under way; False when the line is where a new session
         begins. Any other line that is not the search's next one breaks the trace, which is
         then read on to its dump as a whole."""
         trace = self.trace
+        if trace.expect is Expect.DUMP:
+            self._dump(text, complete)
+            return True
+        if not complete:
+            return True  # a last line cut short holds nothing whole
         if NOTE in text:
             return False
-        if trace.expect == "enqueue":
+        if trace.expect is Expect.ENQUEUE:
             if text == ENQUEUE + b"%d" % trace.root:
                 self._enqueue()
             elif text.startswith(REJECTED):
                 self.trace = None  # the root was refused; the program asks for another
             elif text != USING:
-                self.stage, trace.expect = "search", "dequeue"
+                self.stage, trace.expect = Stage.SEARCH, Expect.DEQUEUE
                 trace.broken = f"line {self.line_number} breaks into the start of the search"
             return True
-        if text == DUMP_HEADER and (trace.expect == "dequeue" or trace.broken is not None):
+        if text == DUMP_HEADER and (trace.expect is Expect.DEQUEUE or trace.broken is not None):
             if trace.queue and trace.broken is None:
                 trace.broken = (f"line {self.line_number}: the trace ends while "
                                 f"{len(trace.queue)} vertices are still queued")
-            trace.expect = "dump"
+            trace.expect = Expect.DUMP
         elif trace.broken is not None:
             pass
-        elif trace.expect == "dequeue" and text.startswith(DEQUEUE):
+        elif trace.expect is Expect.DEQUEUE and text.startswith(DEQUEUE):
             self._dequeue(text[len(DEQUEUE):])
-        elif trace.expect == "list" and text.startswith(NEIGHBOURS):
+        elif trace.expect is Expect.LIST and text.startswith(NEIGHBOURS):
             self._neighbours(text[len(NEIGHBOURS):])
         else:
             trace.broken = f"line {self.line_number} breaks into the trace of the search"
@@ -233,7 +398,7 @@ class _SessionReader:
 
     def _dequeue(self, rest):
         trace = self.trace
-        if not re.fullmatch(ID, rest):
+        if not ID.fullmatch(rest):
             trace.broken = f"line {self.line_number} breaks into the trace of the search"
         elif not trace.queue:
             trace.broken = (f"line {self.line_number}: the trace dequeues {int(rest)} from an "
@@ -243,7 +408,7 @@ class _SessionReader:
                             f"breadth-first search takes {trace.queue[0]}")
         else:
             trace.order.append(trace.queue.popleft())
-            trace.expect = "list"
+            trace.expect = Expect.LIST
 
     def _neighbours(self, rest):
         trace, n = self.trace, self.n
@@ -255,16 +420,17 @@ class _SessionReader:
             return
         if ids:
             trace.lists[vertex] = ids
+        parent, queue = trace.parent, trace.queue
         for w in ids:
             if w >= n:
                 trace.broken = (f"line {self.line_number}: {w} in the list of {vertex} is not "
                                 f"a vertex")
                 return
-            if w not in trace.parent:
-                trace.parent[w] = vertex
-                trace.queue.append(w)
-        trace.discovered.append(len(trace.parent))
-        trace.expect = "dequeue"
+            if w not in parent:
+                parent[w] = vertex
+                queue.append(w)
+        trace.discovered.append(len(parent))
+        trace.expect = Expect.DEQUEUE
 
     def _dump(self, text, complete):
         trace, n = self.trace, self.n
@@ -286,9 +452,23 @@ class _SessionReader:
             self.outcome = NoSearch(f"{where} has {count} entries for {n} vertices")
         else:
             try:
-                self.outcome = _search(trace, n, dump, self.listing, self.prompts)
+                self.outcome = _search(trace, n, dump, self._graph())
             except NoSearch as refused:
                 self.outcome = refused
+
+    def _graph(self):
+        """The lists of the last listing when it shows the graph the search ran over, or why
+        the graph is not known."""
+        listing = self.listing
+        if self.prompts_after > 1:  # a pair was entered after the listing, then more
+            return (f"the pair prompt of line {self.first_after} is not followed by its "
+                    f"adjacency listing")
+        if listing is None:
+            return None  # no pair was entered before the one that ended the edges
+        if listing.read(self.n) is None:
+            return (f"the adjacency listing under line {listing.header_line} is broken at "
+                    f"line {listing.broken}")
+        return listing.lists
 
     def result(self):
         if self.outcome is not None and not isinstance(self.outcome, Search):
@@ -298,19 +478,20 @@ class _SessionReader:
         if self.trace is not None and self.trace.broken is not None:
             raise NoSearch(f"the trace of the search from {self.trace.root} is not that of a "
                            f"breadth-first search: {self.trace.broken}")
-        if self.stage == "search":
+        if self.stage is Stage.SEARCH:
             raise NoSearch(f"no completed search: the input ends in the trace of the search "
                            f"from {self.trace.root}")
-        if self.stage == "root":
+        if self.stage is Stage.ROOT:
             raise NoSearch("no completed search: no root was accepted")
-        if self.stage == "count":
+        if self.stage is Stage.COUNT:
             raise NoSearch("no completed search: the session ended before its search")
         raise NoSearch("no completed search: the input holds no graph-paths session")
 
 
-def _search(trace, n, dump, listing, prompts):
-    """The Search of a finished trace, checked against its dump and its listing; raises
-    NoSearch when they disagree or the graph cannot be known."""
+def _search(trace, n, dump, graph):
+    """The Search of a finished trace, checked against its dump and against graph: the lists of
+    the listing before it, None when no pair was entered, or why the graph is not known.
+    Raises NoSearch when they disagree or the graph cannot be known."""
     for v, p in trace.parent.items():
         if dump[v] != p:
             raise NoSearch(f"the trace does not agree with the fromVertex dump: the trace "
@@ -320,18 +501,18 @@ def _search(trace, n, dump, listing, prompts):
                        "vertices that the trace never reaches")
     lists = trace.lists
     everything_reached = len(trace.parent) == n
-    if listing is not None and listing.count == n and listing.broken is None:
+    if isinstance(graph, dict):
         for v in trace.parent:
-            if listing.lists.get(v, EMPTY) != lists.get(v, EMPTY):
+            if graph.get(v, EMPTY) != lists.get(v, EMPTY):
                 raise NoSearch(f"the adjacency listing before the search disagrees with the "
                                f"trace: the lists of {v} differ")
-        for v, ids in listing.lists.items():
+        for v, ids in graph.items():
             if v not in trace.parent:
                 lists[v] = ids
-    elif not everything_reached and (listing is not None or prompts > 1 or lists):
-        where = f" (broken at line {listing.broken})" if listing and listing.broken else ""
-        raise NoSearch(f"the last adjacency listing before the search is not whole{where}, and "
-                       f"the vertices the search did not reach are listed nowhere else")
+    elif not everything_reached and (graph is not None or lists):
+        why = graph or "no adjacency listing stands before the search"
+        raise NoSearch(f"the graph after the last pair is not known: {why}, and the search "
+                       f"did not reach every vertex")
     _check_undirected(n, lists)
     return Search(trace.root, n, dump, trace.order, lists, trace.discovered)
 
@@ -353,9 +534,5 @@ def _check_undirected(n, lists):
 def parse(stream):
     """The last completed search in a binary stream of graph-paths output; raises NoSearch."""
     reader = _SessionReader()
-    for raw in stream:
-        complete = raw.endswith(b"\n")
-        reader.line((raw[:-1] if complete else raw).rstrip(b"\r"), complete)
+    reader.read(stream)
     return reader.result()
-
-

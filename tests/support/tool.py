@@ -1,0 +1,45 @@
+"""graph-paths-draw run in this process, through its package, and as a command."""
+
+import functools
+import io
+import os
+import subprocess
+import sys
+import types
+from typing import NamedTuple
+
+PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LAUNCHER = os.path.join(PROJECT, "tools", "graph-paths-draw")
+
+
+class Run(NamedTuple):
+    status: int
+    out: str
+    err: str
+
+
+@functools.lru_cache(maxsize=None)  # once in each process
+def load_tool(launcher=LAUNCHER):
+    """The drawer's package, from beside its launcher, as one namespace of its modules."""
+    sys.dont_write_bytecode = True
+    folder = os.path.dirname(os.path.abspath(launcher))
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    from graph_paths_draw import cli, drawings, reader
+    names = {}
+    for module in (reader, drawings, cli):
+        names.update(vars(module))
+    return types.SimpleNamespace(**names)
+
+
+def run_in_process(tool, data, *options):
+    """The drawer's main on data as its standard input: (status, output, standard error)."""
+    out, err = io.StringIO(), io.StringIO()
+    status = tool.main(list(options), io.BytesIO(data), out, err)
+    return Run(status, out.getvalue(), err.getvalue())
+
+
+def run_command(launcher, data, *options, timeout=120, **kwargs):
+    """The drawer as a command on data: a CompletedProcess with bytes."""
+    return subprocess.run([launcher, *options], input=data, capture_output=True,
+                          timeout=timeout, **kwargs)
