@@ -121,6 +121,30 @@ TEST(GraphTest, GetAdjVerticesTracesTheListItReturns) {
     }
 }
 
+// A list longer than the 4096 bytes the listing is built in is written whole, wherever the end
+// of that buffer falls: the first ids of 0's list shift it through every place in an entry.
+TEST(GraphTest, ListLongerThanTheLineBufferIsWrittenWhole) {
+    constexpr int N = 1200;
+    for (int first = 1; first <= 5; ++first) {
+        SCOPED_TRACE(first);
+        Graph g(N);
+        std::string ids;
+        std::string expected = "\nAdjacencies: All Vertices and their respective adj lists:\n";
+        for (int v = first; v < N; ++v) {
+            g.addEdge(0, v);
+            ids += std::to_string(v) + ", ";
+        }
+        expected += "0: " + ids + "\n";
+        for (int v = 1; v < N; ++v) {
+            expected += std::to_string(v) + (v < first ? ": \n" : ": 0, \n");
+        }
+        EXPECT_EQ(listing(g), expected);
+        CoutCapture out;
+        g.getAdjVertices(0);
+        EXPECT_EQ(out.text(), "getAdjVertices() find vertices adjacent to 0: " + ids + "\n");
+    }
+}
+
 TEST(GraphTest, NoVerticesListsOnlyTheHeaderAndRefusesEveryEdge) {
     Graph empty(0);
     Graph negative(-5);
@@ -160,6 +184,23 @@ TEST(GraphTest, CopiesAreDeepAndIndependent) {
     const Graph* self = &assigned;
     assigned = *self;
     EXPECT_EQ(listOf(assigned, 2), (Ids{1, 0}));
+}
+
+// A copy, made or assigned, lists what the original lists: every vertex, the last one (with
+// the longest list here) included, each list in its order.
+TEST(GraphTest, CopiesListWhatTheOriginalLists) {
+    const int pairs[] = {3, 0, 0, 1, 2, 3, 1, 3};
+    const Graph original(4, 4, pairs);
+    const Graph copy(original);
+    Graph assigned(2);
+    assigned.addEdge(0, 1);
+    assigned = original;
+    const std::string expected =
+        "\nAdjacencies: All Vertices and their respective adj lists:\n"
+        "0: 3, 1, \n1: 0, 3, \n2: 3, \n3: 0, 2, 1, \n";
+    EXPECT_EQ(listing(original), expected);
+    EXPECT_EQ(listing(copy), expected);
+    EXPECT_EQ(listing(assigned), expected);
 }
 
 }  // namespace

@@ -248,6 +248,54 @@ TEST(PathsTest, DepthFirstOverALargerGraphRefusesTheIdsBeyondItsArrays) {
     }
 }
 
+// bfs called directly from a start outside the arrays writes nothing (the constructor is the
+// one that reports a bad root) and leaves the result as it was.
+TEST(PathsTest, BreadthFirstFromOutOfRangeStartWritesNothingAndLeavesTheResultAlone) {
+    const Graph g = graphFor(6, {0, 1, 2, 3});
+    std::optional<Paths> p;
+    {
+        CoutDiscard quiet;
+        p.emplace(&g, 2, true);
+    }
+    CoutCapture out;
+    p->bfs(&g, 6);
+    p->bfs(&g, -1);
+    EXPECT_EQ(out.text(), "");
+    const bool visited[] = {false, false, true, true, false, false};
+    const int from[] = {-1, -1, -1, 2, -1, -1};
+    for (int v = 0; v < 6; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(p->hasPathTo(v), visited[v]);
+        EXPECT_EQ(p->getFromVertex(v), from[v]);
+    }
+}
+
+// bfs, too, takes any graph: over one larger than the search was built for, the ids beyond its
+// arrays are passed over without a word and never queued, and the rest is searched.
+TEST(PathsTest, BreadthFirstOverALargerGraphPassesOverTheIdsBeyondItsArrays) {
+    const Graph small = graphFor(3, {});
+    const Graph large = graphFor(5, {0, 3, 0, 1, 3, 4, 1, 2});
+    std::optional<Paths> p;
+    {
+        CoutDiscard quiet;
+        p.emplace(&small, 2, true);
+    }
+    CoutCapture out;
+    p->bfs(&large, 0);
+    EXPECT_EQ(out.text(),
+              "Enqueue 0\n"
+              "Dequeue  0\n"
+              "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
+              "Dequeue  1\n"
+              "getAdjVertices() find vertices adjacent to 1: 0, 2, \n");
+    const int from[] = {-1, 0, -1};
+    for (int v = 0; v < 3; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_TRUE(p->hasPathTo(v));
+        EXPECT_EQ(p->getFromVertex(v), from[v]);
+    }
+}
+
 // The search as a recursive function, one call per first visit, as a reference for the
 // iterative one: both must trace and record exactly the same.
 void recursiveDfs(const Lists& lists, int v, std::vector<bool>& visited, Ids& from, Ids& order) {

@@ -6,7 +6,7 @@ stand inside one of the program's texts (the banner's, and the one that opens a 
 listing) belong to that text and may be written with it. A preloaded library
 (record_writes.cpp) records where in standard output each write call ended.
 
-usage: write_pattern_test.py PROGRAM RECORD_WRITES_LIBRARY SESSION.in
+usage: write_pattern_test.py PROGRAM RECORD_WRITES_LIBRARY SESSION.in...
 """
 
 import os
@@ -23,7 +23,8 @@ TEXTS_AFTER_THEIR_LINE_FEED = (b" How many nodes", b"Enter 2 vertex IDs", b"Adja
                                b"Ready to perform", b"Which vertex would you like",
                                b"Input ended")
 PROMPT_ENDS = [b"(ex: 6)? ", b"(separated by a space, then return): ",
-               b"(inclusive) would you like to study ? ", b"(enter a space, then return): "]
+               b"(inclusive) would you like to study ? ", b"(enter a space, then return): ",
+               b"That's not an integer - please try again: "]
 
 
 def run(program, library, data, log):
@@ -35,14 +36,17 @@ def run(program, library, data, log):
 
 
 def main():
-    program, library, session = sys.argv[1:4]
-    with open(session, "rb") as f:
-        typical = f.read()
+    program, library, *paths = sys.argv[1:]
+    sessions = []
+    for path in paths:
+        with open(path, "rb") as f:
+            sessions.append((os.path.basename(path), f.read()))
     # A star whose centre's list is longer than the program's line buffer.
     star = b"900\n" + b"".join(b"0 %d\n" % v for v in range(1, 900)) + b"-1 -1\n0\n5\n"
+    sessions.append(("a 900-vertex star", star))
     checks = []
     with tempfile.TemporaryDirectory() as scratch:
-        for name, data in [("the typical session", typical), ("a 900-vertex star", star)]:
+        for name, data in sessions:
             out, ends = run(program, library, data, os.path.join(scratch, "log"))
             feeds = [m.end() for m in re.finditer(b"\n", out)
                      if not out.startswith(TEXTS_AFTER_THEIR_LINE_FEED, m.end())]
