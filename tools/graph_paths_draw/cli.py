@@ -9,7 +9,7 @@ import sys
 
 from . import __version__
 from .drawings import draw_dot, draw_steps, draw_tree
-from .page import draw_html
+from .page import PageFailed, draw_html
 from .reader import NoSearch, parse
 
 PROG = "graph-paths-draw"
@@ -157,6 +157,9 @@ def main(argv, stdin, stdout, stderr):
         if stdout is None:
             raise OSError(errno.EBADF, os.strerror(errno.EBADF))
         _Writer(stdout).write(pieces)
+    except PageFailed as failure:
+        _say(stderr, f"{PROG}: {failure}")
+        return 2
     except OSError as error:
         _say(stderr, f"{PROG}: cannot write the drawing: {error.strerror or error}")
         return 2
