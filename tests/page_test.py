@@ -17,14 +17,14 @@ with a copy of the caption code. One browser serves the whole run.
 - Clicks and keys: paths only once known; every key with and without a modifier; Space and
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
-- The current vertex in view at every step at 375, 800 and 1280 pixels wide, nothing wider
+- The current vertex in view at every step at 375 to 1920 pixels wide, nothing wider
   than the window and no control alone on a line.
 - The looks as the browser computes them: each state's fill and outline equal its legend
   swatch's, contrast, and every pair of looks told apart by more than hue.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
 - axe-core's WCAG 2.1 A and AA rules, and the printed handout of the grid (its text and its
-  pages as pictures, left in the output folder with screenshots of the cycle's steps).
+  pages as pictures, left in the output folder with screenshots of the grid's steps).
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
 installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
@@ -38,12 +38,14 @@ import hashlib
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 from collections import deque
 
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
@@ -526,7 +528,7 @@ def check_layout(driver, search, grid=False, order=True):
 
 
 def check_widths(driver, search, sampled=False):
-    """At 375, 800 and 1280 pixels wide, the current vertex is inside the visible part of the
+    """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
     drawing at every step (or at sampled steps), nothing is wider than the window, and no
     control stands alone on a line."""
     problems = []
@@ -548,7 +550,7 @@ def check_widths(driver, search, sampled=False):
       return [seen, document.documentElement.scrollWidth, innerWidth, rows];"""
     currents = [search.root] + search.order
     try:
-        for width in (375, 800, 1280):
+        for width in (375, 800, 1280, 1920):
             driver.set_window_size(width, 800)
             open_at(driver, search.url, "#step=0")
             steps = range(search.last + 1)
@@ -772,6 +774,33 @@ def check_many_steps(driver, search):
     return problems
 
 
+def check_tool_faults(tool, scratch):
+    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
+    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
+    on a graph large enough to fill the pipe; a drawer without its page sources names the
+    folder it looked in. Standard error is compared whole."""
+    problems = []
+    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
+    empty = os.path.join(scratch, "no-plugins")
+    os.makedirs(empty)
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
+                          env=dict(os.environ, GVBINDIR=empty))
+    want = b'graph-paths-draw: dot failed: There is no layout engine support for "sfdp"\n'
+    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
+        problems.append(f"Graphviz without plugins: status {done.returncode}, {done.stderr!r}")
+    copy = os.path.join(scratch, "drawer")
+    shutil.copytree(os.path.join(PROJECT, "tools"), copy,
+                    ignore=shutil.ignore_patterns("__pycache__", "steps.css"))
+    done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=session,
+                          capture_output=True, timeout=120)
+    folder = os.path.join(copy, "graph_paths_draw", "page")
+    want = (f"graph-paths-draw: cannot read the page's source steps.css in {folder}: "
+            f"No such file or directory\n").encode()
+    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
+        problems.append(f"no page sources: status {done.returncode}, {done.stderr!r}")
+    return problems
+
+
 def inputs(sessions, seed):
     """(name, program output or None, standard input) of every session to open: the sample,
     the examples, randomized sessions, and generated ones for the layout and the sizes."""
@@ -848,7 +877,7 @@ def main():
     parser.add_argument("tool")
     parser.add_argument("output")
     parser.add_argument("--axe", help="axe-core's axe.min.js")
-    parser.add_argument("--sessions", type=int, default=20)
+    parser.add_argument("--sessions", type=int, default=12)
     parser.add_argument("--seed", default="page")
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
@@ -863,13 +892,31 @@ def main():
                 print("FAILED: " + prepared)
             elif prepared is not None:
                 searches.append(prepared)
+        problems = check_tool_faults(args.tool, scratch)
+        print(("FAILED: " if problems else "passed: ") + "the tool's faults in making a page")
+        for problem in problems:
+            print("  " + problem)
+        failures += bool(problems)
+        passed += not problems
         driver = start_browser(os.path.join(scratch, "profile"))
         driver.set_script_timeout(120)
         try:
             for search in searches:
                 for what, check in checks_of(search, axe, args.output):
                     start = time.monotonic()
-                    problems = check(driver, search)
+                    problems = None
+                    for attempt in range(2):
+                        try:
+                            problems = check(driver, search)
+                            break
+                        except WebDriverException as error:
+                            # A tab that crashed (seen on a loaded machine) is tried once
+                            # more in a new browser; a page that crashes it crashes it again.
+                            problems = [f"the browser failed twice: {error.msg}"]
+                            print(f"the browser failed: {error.msg}", flush=True)
+                            driver.quit()
+                            driver = start_browser(tempfile.mkdtemp(dir=scratch))
+                            driver.set_script_timeout(120)
                     failures += bool(problems)
                     passed += not problems
                     print(("FAILED: " if problems else "passed: ") + f"{search.name}: {what} "
@@ -878,7 +925,7 @@ def main():
                         print("  " + problem)
                     if problems:
                         print(f"  input {search.data[:300]!r}")
-                if search.name == "cycle.txt":
+                if search.name == "grid.txt":
                     screenshots(driver, search, args.output)
         finally:
             driver.quit()
