@@ -584,20 +584,19 @@ for (const g of document.querySelectorAll('#graph svg g[data-vertex]:not([data-p
     text(g.querySelector('text.label'))];
 }
 const legend = {};
-for (const g of document.querySelectorAll('#legend svg g[data-state]')) {
-  if (!g.dataset.new && !g.querySelector('.root-mark')) legend[g.dataset.state] =
-    look(g.querySelector('.body'));
+for (const g of document.querySelectorAll('#legend svg g[data-look]')) {
+  if (!g.querySelector('.ring')) legend[g.dataset.look] = look(g.querySelector('.body'));
 }
 const kind = (e) => e.dataset.path ? 'path' : e.dataset.current ? 'listed'
   : e.dataset.tree === 'yes' ? 'tree' : 'other';
 const edges = {}, edgeLegend = {};
 for (const e of document.querySelectorAll('#graph svg line[data-edge]')) edges[kind(e)] = look(e);
-for (const e of document.querySelectorAll('#legend line')) edgeLegend[kind(e)] = look(e);
+for (const e of document.querySelectorAll('#legend line')) edgeLegend[e.dataset.look] = look(e);
 const fresh = document.querySelector('#graph svg g[data-new="yes"] .new-mark');
 const marks = {fresh: fresh && look(fresh),
-               freshLegend: look(document.querySelector('#legend g[data-new] .new-mark')),
+               freshLegend: look(document.querySelector('#legend .ring[data-look="new"]')),
                root: look(document.querySelector('#graph svg .root-mark')),
-               rootLegend: look(document.querySelector('#legend .root-mark')),
+               rootLegend: look(document.querySelector('#legend .ring[data-look="root"]')),
                distance: text(document.querySelector('#graph svg text.distance'))};
 return {states, legend, edges, edgeLegend, marks};
 """
@@ -658,6 +657,8 @@ def check_looks(driver, search, steps, states):
         items = sorted(seen.items())
         for i, (a, la) in enumerate(items):
             for b, lb in items[i + 1:]:
+                if la[0] == lb[0] and la[1] == lb[1]:
+                    problems.append(f"{name} {a} and {b} are painted alike: {la} {lb}")
                 if contrast(la[0], lb[0]) < 1.5 and la[2:4] == lb[2:4] and \
                         contrast(la[1], lb[1]) < 1.5:
                     problems.append(f"{name} {a} and {b} differ by hue alone: {la} {lb}")
@@ -814,6 +815,9 @@ def inputs(sessions, seed):
     for found in range(sessions):
         yield f"random session {found} (seed {seed!r})", None, random_sessions.session(rng)
     yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
+    for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
+        yield f"star of {leaves} leaves", program_shaped_output(
+            leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0), b""
     for n in (60, 300):
         edges = [(v, rng.randrange(v)) for v in range(1, n)]
         edges += [(rng.randrange(n), rng.randrange(n)) for _ in range(n // 4)]

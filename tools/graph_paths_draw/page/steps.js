@@ -312,9 +312,11 @@
            event.clientY - rect.top);
   }, { passive: false });
   const pointers = new Map(); // the pointers down on the drawing: where each was last
-  let dragged = false;
+  let dragged = false; // set once a pointer moved more than a few pixels: a drag, not a click
+  let downAt = [0, 0];
   graph.addEventListener("pointerdown", (event) => {
     pointers.set(event.pointerId, [event.clientX, event.clientY]);
+    downAt = [event.clientX, event.clientY];
     dragged = false;
     if (event.pointerType === "mouse" && event.button === 0) graph.classList.add("dragging");
   });
@@ -334,8 +336,7 @@
     } else if (event.pointerType === "mouse" && graph.classList.contains("dragging")) {
       graph.scrollBy(was[0] - now[0], was[1] - now[1]);
     }
-    if (Math.abs(now[0] - was[0]) + Math.abs(now[1] - was[1]) > 0) dragged = dragged ||
-      pointers.size === 2 || graph.classList.contains("dragging");
+    if (Math.abs(now[0] - downAt[0]) + Math.abs(now[1] - downAt[1]) > 4) dragged = true;
     pointers.set(event.pointerId, now);
   });
   const release = (event) => {
