@@ -483,7 +483,11 @@
   });
 
   state.step = Math.max(0, Math.min(last, readAddress()));
-  state.zoom = Math.min(1.5, Math.max(1, fitZoom()));
+  // A drawing larger than the window opens at zoom 1, without laying the page out first to
+  // measure its box; a smaller one is enlarged to fill its box, up to 1.5.
+  if (box.width <= innerWidth && box.height <= innerHeight) {
+    state.zoom = Math.min(1.5, Math.max(1, fitZoom()));
+  }
   render();
   // Changes of look are eased from here on; the first paint is not.
   requestAnimationFrame(() => requestAnimationFrame(() => svg.classList.add("animated")));
