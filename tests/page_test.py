@@ -23,6 +23,8 @@ with a copy of the caption code. One browser serves the whole run.
   swatch's, contrast, and every pair of looks told apart by more than hue.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
+- Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
+  answer of each kind with its reason, Show me, and the score that counts them.
 - axe-core's WCAG 2.1 A and AA rules, and the printed handout of the grid (its text and its
   pages as pictures, left in the output folder with screenshots of the grid's steps).
 
@@ -709,11 +711,11 @@ def check_policy(driver, search):
 
 def check_axe(driver, search, axe):
     """axe-core's WCAG 2.1 A and AA rules at the first, a middle and the last step, a path
-    shown."""
+    shown, and in practice mode after a wrong answer."""
     problems = []
     source = open(axe, encoding="utf-8").read()
-    for k in (0, search.last // 2, search.last):
-        open_at(driver, search.url, f"#step={k}")
+    for k, practice in ((0, ""), (search.last // 2, ""), (search.last, ""), (0, "&practice=1")):
+        open_at(driver, search.url, f"#step={k}{practice}")
         driver.find_element(By.CSS_SELECTOR,
                             f'#graph svg [data-vertex="{search.order[-1]}"]').click()
         driver.execute_script(source)
@@ -773,6 +775,133 @@ def check_many_steps(driver, search):
     if "left out: steps 1" not in note and "left out: steps 2" not in note:
         problems.append(f"the handout does not say which steps it left out: {note!r}")
     return problems
+
+
+PRACTICE = """
+const el = (id) => document.getElementById(id);
+return [el('practice-state').dataset.phase, el('feedback').dataset.verdict ?? null,
+        el('feedback').textContent, el('score').textContent, location.hash,
+        [...document.querySelectorAll('#graph svg [data-chosen="yes"]')].map(
+          (g) => g.dataset.vertex)];
+"""
+
+
+def click_vertex(driver, v, keyboard=False):
+    vertex = driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{v}"]')
+    if keyboard:
+        driver.execute_script("arguments[0].focus()", vertex)
+        press(driver, Keys.ENTER)
+    else:
+        vertex.click()
+
+
+def press_button(driver, name, keyboard=False):
+    if keyboard:
+        driver.execute_script(f"document.getElementById('{name}').focus()")
+        press(driver, Keys.ENTER)
+    else:
+        driver.find_element(By.ID, name).click()
+
+
+def check_practice(driver, search, keyboard=False, wrong=False):
+    """Practice mode, with the test's own replay as the key: every question answered right
+    goes through every step to the full score; with wrong, a wrong answer of each kind the
+    search allows gets its verdict and its reason and reveals nothing, Show me reveals a step
+    and the score counts it; #step=K&practice=1 opens at K asking."""
+    problems = []
+    order, steps, last = search.order, search.steps, search.last
+    open_at(driver, search.url, "#step=0&practice=1")
+    expected_wrong = []  # the kinds of wrong answer tried so far
+    wrong_steps = set()  # the steps not answered right at the first try
+    for k in range(last):
+        phase, *_ = driver.execute_script(PRACTICE)
+        if phase != "ask-dequeue":
+            problems.append(f"step {k}: phase {phase}, expected ask-dequeue")
+            return problems
+        current = order[k]
+        fresh = [int(v) for v, seen in steps[k + 1]["vertices"].items() if seen[3] == "yes"]
+        tries = []
+        if wrong:
+            queued = [int(v) for v in steps[k]["queue"] if v != "gap" and int(v) != current]
+            undiscovered = [v for v in range(search.n)
+                            if steps[k]["vertices"][str(v)][0] in ("undiscovered", "unreached")]
+            finished = order[:k]
+            for name, pool, reason in (
+                    ("queued", queued, f"is in the queue, but {current} is at its front: the "
+                                       f"queue is first in, first out"),
+                    ("undiscovered", undiscovered, "is not in the queue yet: it has not been "
+                                                   "discovered"),
+                    ("finished", finished, "was taken out at step")):
+                if pool and name not in expected_wrong:
+                    expected_wrong.append(name)
+                    tries.append((pool[0], f"{pool[0]} {reason}"))
+        for v, reason in tries:
+            wrong_steps.add(k + 1)
+            click_vertex(driver, v, keyboard)
+            phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+            if (phase, verdict) != ("ask-dequeue", "wrong") or not text.startswith(reason) \
+                    or not hash_.startswith(f"#step={k}&"):
+                problems.append(f"step {k + 1}: taking out {v} gave {phase} {verdict} {text!r}")
+        click_vertex(driver, current, keyboard)
+        phase, verdict, *_ = driver.execute_script(PRACTICE)
+        if (phase, verdict) != ("ask-discovered", "right"):
+            problems.append(f"step {k + 1}: taking out {current} gave {phase} {verdict}")
+            return problems
+        if wrong and k == 1:  # the search's second step: Show me, counted as not right
+            press_button(driver, "reveal", keyboard)
+            wrong_steps.add(k + 1)
+        else:
+            if wrong:
+                others = [v for v in range(search.n) if v not in fresh and v != current]
+                extra = next((v for v in others if v in search.adjacency[current]), None)
+                far = next((v for v in others if v not in search.adjacency[current]), None)
+                picks = [(v, f"{v} was already discovered at step" if v == extra else
+                          f"{v} is not in the list of {current}") for v in (extra, far)
+                         if v is not None][:1 if expected_wrong.count("list") else 2]
+                for v, reason in picks:
+                    wrong_steps.add(k + 1)
+                    click_vertex(driver, v, keyboard)
+                    press_button(driver, "check", keyboard)
+                    phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                    if (phase, verdict) != ("ask-discovered", "wrong") or reason not in text:
+                        problems.append(f"step {k + 1}: choosing {v}: {phase} {verdict} "
+                                        f"{text!r}, expected {reason!r}")
+                    click_vertex(driver, v, keyboard)
+                    expected_wrong.append("list")
+                if fresh and "missed" not in expected_wrong:
+                    wrong_steps.add(k + 1)
+                    press_button(driver, "check", keyboard)
+                    text = driver.execute_script(PRACTICE)[2]
+                    if f"you missed {fresh[0]}: it is in the list of {current}" not in text:
+                        problems.append(f"step {k + 1}: checking nothing says {text!r}")
+                    expected_wrong.append("missed")
+            for v in fresh:
+                click_vertex(driver, v, keyboard)
+            chosen = driver.execute_script(PRACTICE)[5]
+            if sorted(map(int, chosen)) != sorted(fresh):
+                problems.append(f"step {k + 1}: chosen {chosen}, expected {fresh}")
+            press_button(driver, "check", keyboard)
+        phase, verdict, _, _, hash_, chosen = driver.execute_script(PRACTICE)
+        want = "finished" if k + 1 == last else "revealed"
+        if phase != want or hash_ != f"#step={k + 1}&speed=1&practice=1" or chosen:
+            problems.append(f"step {k + 1}: after checking, {phase} at {hash_}")
+            return problems
+        problems += compare(driver, dict(steps[k + 1], hash=hash_), f"practice step {k + 1}")
+        if k + 1 < last:
+            press(driver, Keys.ARROW_RIGHT)
+    score = driver.execute_script(PRACTICE)[3]
+    want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
+    if wrong_steps:
+        want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
+    if score != want:
+        problems.append(f"the score is {score!r}, expected {want!r}")
+    for k in (0, last // 2):
+        open_at(driver, search.url, f"#step={k}&practice=1")
+        phase, *_, hash_, _ = driver.execute_script(PRACTICE)
+        counter = driver.find_element(By.ID, "counter").text
+        if phase != "ask-dequeue" or counter != f"step {k} of {last}":
+            problems.append(f"#step={k}&practice=1 opens {phase} at {counter!r}")
+    return problems + check_clean(driver)
 
 
 def check_tool_faults(tool, scratch):
@@ -855,6 +984,12 @@ def checks_of(search, axe, output):
         yield "clicks", check_clicks
     if name in ("path of 30", "grid.txt"):
         yield "widths", check_widths
+    if name in ("typical-session", "grid.txt", "two-pieces.txt", "tree.txt") or \
+            (name.startswith("random session") and search.last >= 4):
+        yield "practice", check_practice
+    if name in ("cycle.txt", "grid.txt"):
+        yield "practice, wrong answers, by keys", lambda d, s: check_practice(
+            d, s, keyboard=True, wrong=True)
     if name == "cycle.txt":
         yield "keys", check_keys
         yield "play and address", check_play_and_address

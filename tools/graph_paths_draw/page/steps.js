@@ -8,9 +8,9 @@
 // about the search: it shows those facts.
 //
 // Everything that can change is in one object, `state`: the step (mirrored in the address with
-// the speed, as #step=K&speed=S), the clicked vertex, the timer that plays, the speed and the
-// zoom. render() brings the page in line with it, and only render() writes to the page's
-// looks. It repaints what differs from what it drew last: the vertices and edges whose look
+// the speed, as #step=K&speed=S, and &practice=1 in practice), the clicked vertex, the timer
+// that plays, the speed, the zoom, and the practice's question, answers and score. render()
+// brings the page in line with it, and only render() writes to the page's looks. It repaints what differs from what it drew last: the vertices and edges whose look
 // changes between the two steps, so that a step costs what it changes, not the graph's size.
 (() => {
   const data = JSON.parse(document.getElementById("search-data").textContent);
@@ -67,8 +67,13 @@
     (row === "head" ? table.createTHead() : table.tBodies[0] || table.createTBody()).append(tr);
   }
 
-  const state = { step: 0, pathTo: null, timer: null, speed: 1, zoom: 1 };
-  const drawn = { step: -1, path: new Set(), vertex: new Array(n).fill(""),
+  // In practice, `phase` is what the page asks about step + 1 (ask-dequeue, ask-discovered),
+  // or revealed, or finished after the last step; `revealed` is the last step shown so far,
+  // `chosen` the vertices picked as discovered, `missed` the steps not right at the first try.
+  const state = { step: 0, pathTo: null, timer: null, speed: 1, zoom: 1,
+                  practice: false, phase: "revealed", revealed: 0, chosen: new Set(),
+                  missed: new Set(), feedback: null };
+  const drawn = { step: -1, path: new Set(), chosen: new Set(), vertex: new Array(n).fill(""),
                   edge: new Int8Array(edges.length).fill(-1), zoom: 0 };
 
   const known = (v, k) => position[v] >= 0 && position[v] < discovered[k];
@@ -182,15 +187,18 @@
     const vertices = drawn.step < 0 ? new Set(vertexEls.keys()) : touched(drawn.step, k);
     for (const v of drawn.path) vertices.add(v);
     for (const v of path) vertices.add(v);
+    for (const v of drawn.chosen) vertices.add(v);
+    for (const v of state.chosen) vertices.add(v);
     const edgeSet = new Set();
     for (const v of vertices) {
       for (const e of incident[v]) edgeSet.add(e);
       const isKnown = known(v, k);
-      const key = `${stateOf(v, k)} ${isKnown} ${path.has(v)} ` +
+      const key = `${stateOf(v, k)} ${isKnown} ${path.has(v)} ${state.chosen.has(v)} ` +
                   `${position[v] >= newFrom(k) && position[v] < discovered[k]}`;
       if (drawn.vertex[v] === key) continue;
       drawn.vertex[v] = key;
       const look = paintVertex(vertexEls[v], v, k, path.has(v), true);
+      flag(vertexEls[v], "chosen", state.chosen.has(v));
       flag(cells.d[v], "shown", isKnown);
       flag(cells.fromVertex[v], "shown", isKnown || k === last);
       for (const row of ["head", "d", "fromVertex"]) flag(cells[row][v], "current", look === "current");
@@ -204,6 +212,8 @@
     const moved = drawn.step !== k;
     drawn.step = k;
     drawn.path = path;
+    drawn.chosen = new Set(state.chosen);
+    renderPractice(k);
 
     $("caption").textContent = lines[k];
     $("not-reached").textContent = k === last ? notReached : "";
@@ -214,12 +224,13 @@
     speedControl.value = String(state.speed);
     const focused = document.activeElement;
     $("first").disabled = $("back").disabled = k === 0;
-    $("forward").disabled = $("last").disabled = k === last;
+    $("forward").disabled = k === last || (state.practice && state.phase !== "revealed");
+    $("last").disabled = k === (state.practice ? state.revealed : last);
     if (focused && focused.disabled) { // keep the focus on the toolbar, never on the body
       $(focused.id === "first" || focused.id === "back" ? "forward" : "back").focus();
     }
     $("play").textContent = state.timer === null ? "\u25B6 Play" : "\u275A\u275A Pause";
-    const address = `#step=${k}&speed=${state.speed}`;
+    const address = `#step=${k}&speed=${state.speed}${state.practice ? "&practice=1" : ""}`;
     if (location.hash !== address) history.replaceState(null, "", address);
     if (drawn.zoom !== state.zoom) {
       svg.setAttribute("width", String(box.width * state.zoom));
@@ -256,9 +267,127 @@
   }
 
   function go(k) {
+    if (state.practice) { // only the steps answered so far; Forward from the last asks
+      if (k > state.revealed && state.phase === "revealed" && state.revealed < last) {
+        state.phase = "ask-dequeue";
+        state.feedback = null;
+      }
+      k = Math.min(k, state.revealed);
+      if (k < state.revealed && state.phase !== "finished") state.phase = "revealed";
+    }
     state.step = Math.max(0, Math.min(last, k));
     if (state.step === last) stopPlaying();
     render();
+  }
+
+  // Practice: at step K the page asks which vertex step K + 1 takes out, then which vertices
+  // it discovers, and says why a wrong answer is wrong, by the rules of the search.
+  const adjacent = (u, v) => incident[u].some((e) => edges[e].u === v || edges[e].v === v);
+  const discoveredAt = (v) => (v === root ? 0 : position[parent[v]] + 1);
+  function setPractice(on) {
+    stopPlaying();
+    state.practice = on;
+    state.revealed = on ? state.step : last;
+    state.missed = new Set();
+    state.chosen = new Set();
+    state.feedback = null;
+    state.phase = !on ? "revealed" : state.step < last ? "ask-dequeue" : "finished";
+    render();
+  }
+  function answerDequeue(v) {
+    const k = state.step;
+    const i = position[v];
+    if (v === order[k]) {
+      state.phase = "ask-discovered";
+      state.feedback = { verdict: "right", text: `right: ${v} is at the front of the queue` };
+    } else {
+      state.missed.add(k + 1);
+      let why = `${v} is not in the queue yet: it has not been discovered`;
+      if (i >= 0 && i < k) why = `${v} was taken out at step ${i + 1} and is finished`;
+      else if (i >= k && i < discovered[k]) {
+        why = `${v} is in the queue, but ${order[k]} is at its front: the queue is first in, ` +
+              "first out";
+      }
+      state.feedback = { verdict: "wrong", text: why };
+    }
+    render();
+  }
+  function check() {
+    const k = state.step;
+    const current = order[k];
+    const want = new Set(order.slice(discovered[k], discovered[k + 1]));
+    const reasons = [];
+    for (const v of [...state.chosen].sort((a, b) => a - b)) {
+      if (want.has(v)) continue;
+      if (!adjacent(current, v)) reasons.push(`${v} is not in the list of ${current}`);
+      else {
+        const where = position[v] < k ? "it is finished" : position[v] === k
+          ? "it is being taken out" : "it is in the queue";
+        reasons.push(`${v} was already discovered at step ${discoveredAt(v)} (${where})`);
+      }
+    }
+    for (const v of [...want].sort((a, b) => a - b)) {
+      if (!state.chosen.has(v)) {
+        reasons.push(`you missed ${v}: it is in the list of ${current} and not yet discovered`);
+      }
+    }
+    if (reasons.length) {
+      state.missed.add(k + 1);
+      state.feedback = { verdict: "wrong", text: reasons.join("; ") };
+      render();
+    } else {
+      reveal({ verdict: "right", text: `right: step ${k + 1} discovers ` +
+               `${want.size ? [...want].join(", ") : "nothing new"}` });
+    }
+  }
+  function reveal(feedback) {
+    state.revealed = state.step = state.step + 1;
+    state.chosen = new Set();
+    state.feedback = feedback;
+    state.phase = state.step === last ? "finished" : "revealed";
+    render();
+  }
+  function renderPractice(k) {
+    const panel = $("practice-state");
+    const phase = state.practice ? state.phase : "off";
+    panel.dataset.phase = phase;
+    $("practice").setAttribute("aria-pressed", String(state.practice));
+    const questions = {
+      "ask-dequeue": `step ${k + 1}: which vertex is taken out of the queue next? Click it.`,
+      "ask-discovered": `step ${k + 1}: which vertices does ${order[k]} discover? Choose ` +
+        "them, then Check (none, if it discovers nothing new).",
+      revealed: "Forward asks the next step.",
+      finished: "The search is over.",
+    };
+    $("question").textContent = state.practice ? questions[phase] : "";
+    const feedback = $("feedback");
+    feedback.textContent = state.feedback ? state.feedback.text : "";
+    if (state.feedback) feedback.dataset.verdict = state.feedback.verdict;
+    else delete feedback.dataset.verdict;
+    const score = $("score");
+    if (state.practice && phase === "finished" && state.revealed === last) {
+      const right = last - state.missed.size;
+      const missed = [...state.missed].sort((a, b) => a - b);
+      const text = `${right} of ${last} steps right at the first try`;
+      if (score.dataset.text !== text) {
+        score.dataset.text = text;
+        score.replaceChildren(text + (missed.length ? "; not right: " : ""),
+          ...missed.flatMap((m, i) => [i ? ", " : "", Object.assign(
+            document.createElement("a"), { href: `#step=${m}&practice=1`,
+                                          textContent: `step ${m}` })]));
+      }
+    } else if (score.dataset.text) {
+      delete score.dataset.text;
+      score.replaceChildren();
+    }
+  }
+  function practiseOn(v) {
+    if (state.phase === "ask-dequeue") answerDequeue(v);
+    else if (state.phase === "ask-discovered") {
+      if (state.chosen.has(v)) state.chosen.delete(v);
+      else state.chosen.add(v);
+      render();
+    } else showPath(v);
   }
   function stopPlaying() {
     if (state.timer !== null) clearTimeout(state.timer);
@@ -285,6 +414,7 @@
   const speeds = [...speedControl.options].map((o) => Number(o.value));
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
+    state.addressPractice = fields.get("practice") === "1";
     const speed = Number(fields.get("speed"));
     if (speeds.includes(speed)) state.speed = speed;
     const step = fields.get("step");
@@ -445,11 +575,22 @@
     state.speed = Number(speedControl.value);
     render();
   });
-  window.addEventListener("hashchange", () => go(readAddress()));
+  window.addEventListener("hashchange", () => {
+    const k = readAddress();
+    if (state.addressPractice !== state.practice) setPractice(state.addressPractice);
+    go(k);
+  });
   graph.addEventListener("click", (event) => {
     if (dragged) return; // the end of a drag, not a click
     const g = event.target.closest("g[data-vertex]");
-    showPath(g ? Number(g.dataset.vertex) : null);
+    if (g && state.practice) practiseOn(Number(g.dataset.vertex));
+    else showPath(g ? Number(g.dataset.vertex) : null);
+  });
+  $("practice").addEventListener("click", () => setPractice(!state.practice));
+  $("check").addEventListener("click", check);
+  $("reveal").addEventListener("click", () => {
+    state.missed.add(state.step + 1);
+    reveal({ verdict: "wrong", text: `shown: ${lines[state.step + 1]}` });
   });
 
   // Keys. A key with Ctrl, Alt or Meta (Shift too, but for + and -) is the browser's; Space
@@ -469,7 +610,14 @@
     const vertex = target instanceof Element ? target.closest("g[data-vertex]") : null;
     if (vertex && (key === "Enter" || key === " ")) {
       event.preventDefault();
-      showPath(Number(vertex.dataset.vertex));
+      if (state.practice) practiseOn(Number(vertex.dataset.vertex));
+      else showPath(Number(vertex.dataset.vertex));
+      return;
+    }
+    if (key === "Enter" && state.practice && state.phase === "ask-discovered" &&
+        !(target instanceof HTMLButtonElement)) {
+      event.preventDefault();
+      check();
       return;
     }
     if (target instanceof HTMLButtonElement && (key === "Enter" || key === " ")) return;
@@ -483,6 +631,13 @@
   });
 
   state.step = Math.max(0, Math.min(last, readAddress()));
+  if (state.addressPractice) {
+    state.practice = true;
+    state.revealed = state.step;
+    state.phase = state.step < last ? "ask-dequeue" : "finished";
+  } else {
+    state.revealed = last;
+  }
   // A drawing larger than the window opens at zoom 1, without laying the page out first to
   // measure its box; a smaller one is enlarged to fill its box, up to 1.5.
   if (box.width <= innerWidth && box.height <= innerHeight) {
