@@ -311,7 +311,7 @@ def check_clicks(driver, search):
         cases += [(search.last - 1, v), (search.last, v)]
     for k, v in cases:
         open_at(driver, search.url, f"#step={k}")
-        driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{v}"]').click()
+        click_vertex(driver, v)
         text, on_path = path_text(search, v, k)
         got = driver.execute_script(READ_PAGE)
         marked = {u for u, seen in got["vertices"].items() if seen[2] == "yes"}
@@ -330,7 +330,7 @@ def check_clicks(driver, search):
     background.perform()
     if driver.execute_script(READ_PAGE)["path"] != "":
         problems.append("a click on the background leaves the path shown")
-    driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{search.root}"]').click()
+    click_vertex(driver, search.root)
     press(driver, Keys.ESCAPE)
     if driver.execute_script(READ_PAGE)["path"] != "":
         problems.append("Escape leaves the path shown")
@@ -375,7 +375,7 @@ def check_keys(driver, search):
                 problems.append(f"{key!r} with {modifier!r}: {got}, expected {expected}")
     for modifier in (Keys.CONTROL, Keys.SHIFT, Keys.ALT):
         open_at(driver, search.url, f"#step={middle}")
-        driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{search.root}"]').click()
+        click_vertex(driver, search.root)
         for key in (Keys.ESCAPE, Keys.SPACE):
             ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
         hash_, path, play, _ = state_of(driver)
@@ -628,7 +628,7 @@ def check_looks(driver, search, steps, states):
         open_at(driver, search.url, f"#step={k}")
         if k == steps[-1]:
             driver.find_element(By.CSS_SELECTOR,
-                                f'#graph svg [data-vertex="{search.order[-1]}"]').click()
+                                f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
         looks = driver.execute_script(LOOKS)
         for state, (body, label) in looks["states"].items():
             seen_states[state] = body
@@ -717,7 +717,7 @@ def check_axe(driver, search, axe):
     for k, practice in ((0, ""), (search.last // 2, ""), (search.last, ""), (0, "&practice=1")):
         open_at(driver, search.url, f"#step={k}{practice}")
         driver.find_element(By.CSS_SELECTOR,
-                            f'#graph svg [data-vertex="{search.order[-1]}"]').click()
+                            f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
         driver.execute_script(source)
         violations = driver.execute_async_script("""
           const done = arguments[arguments.length - 1];
@@ -788,6 +788,8 @@ return [el('practice-state').dataset.phase, el('feedback').dataset.verdict ?? nu
 
 def click_vertex(driver, v, keyboard=False):
     vertex = driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{v}"]')
+    if not keyboard:  # the disc itself: the group's box holds its hidden labels too
+        vertex = vertex.find_element(By.CSS_SELECTOR, ".body")
     if keyboard:
         driver.execute_script("arguments[0].focus()", vertex)
         press(driver, Keys.ENTER)
