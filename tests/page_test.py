@@ -1010,6 +1010,9 @@ def screenshots(driver, search, output):
     for k, name in ((0, "first"), (search.last // 2, "middle"), (search.last, "last")):
         open_at(driver, search.url, f"#step={k}")
         driver.save_screenshot(os.path.join(output, f"steps-{name}.png"))
+    open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
+    click_vertex(driver, search.order[4])
+    driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
 
 
 def main():
