@@ -16,7 +16,7 @@ import tempfile
 
 from checks import report
 
-STEPS = ["cmake --preset release", "cmake --build --preset release", "ctest --preset release",
+STEPS = ["npm ci --prefix build/page-test --no-audit --no-fund", "cmake --preset release", "cmake --build --preset release", "ctest --preset release",
          "cmake --preset asan", "cmake --build --preset asan", "ctest --preset asan"]
 STAND_IN = """#!/bin/sh
 echo "$(basename "$0") $*" >> "$CI_LOG"
@@ -29,9 +29,14 @@ def run(source, scratch, failing):
     shutil.rmtree(project, ignore_errors=True)
     os.makedirs(os.path.join(project, ".ci"))
     shutil.copy(os.path.join(source, ".ci", "run"), os.path.join(project, ".ci", "run"))
+    os.makedirs(os.path.join(project, "tests", "page"))
+    for name in ("package.json", "package-lock.json"):
+        shutil.copy(os.path.join(source, "tests", "page", name),
+                    os.path.join(project, "tests", "page", name))
     bin_dir = os.path.join(scratch, "bin")
     os.makedirs(bin_dir, exist_ok=True)
     for name, text in [("cmake", STAND_IN), ("ctest", STAND_IN), ("apt-get", STAND_IN),
+                       ("npm", STAND_IN),
                        ("dpkg-query", "#!/bin/sh\necho 'install ok installed'\n")]:
         path = os.path.join(bin_dir, name)
         with open(path, "w") as f:
@@ -53,9 +58,9 @@ def main():
     checks = []
     with tempfile.TemporaryDirectory() as scratch:
         status, calls = run(source, scratch, "")
-        checks.append(("with every step passing: status 0, the six steps in order",
+        checks.append(("with every step passing: status 0, the seven steps in order",
                        status == 0 and calls == STEPS))
-        for failing in STEPS[:3]:
+        for failing in STEPS[:4]:
             status, calls = run(source, scratch, failing)
             checks.append((f"`{failing}` fails: status {status}, stopped there",
                            status != 0 and calls == STEPS[:STEPS.index(failing) + 1]))

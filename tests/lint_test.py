@@ -17,9 +17,6 @@ from support.report import report_cases
 SHELL_SCRIPTS = ["tools/graph-paths-draw", "bench/draw", "bench/run", ".ci/run",
                  "fuzz/run-afl.sh"]
 # Files whose style the work on the page still changes; pyflakes reads them all the same.
-STYLE_PENDING = {"tools/graph_paths_draw/page.py", "tests/page_test.py"}
-
-
 def python_files(project):
     found = []
     for folder in ("tools", "tests", "bench"):
@@ -42,7 +39,7 @@ def main():
     results = [("pyflakes", notes(["/usr/bin/python3", "-m", "pyflakes", *files], project)),
                ("pycodestyle --max-line-length=100",
                 notes(["pycodestyle", "--max-line-length=100",
-                       *[f for f in files if f not in STYLE_PENDING]], project))]
+                       *files], project))]
     scripts = [s for s in SHELL_SCRIPTS if os.path.exists(os.path.join(project, s))]
     if shutil.which("shellcheck"):
         results.append((f"shellcheck {' '.join(scripts)}",

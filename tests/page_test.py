@@ -1,65 +1,98 @@
 #!/usr/bin/python3
 """The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium).
 
-For the sample session, every example and randomized sessions: graph-paths runs the session,
-the tool writes the page, and Chromium opens it from the file. The test works the search out on
-its own from the program's output (the listing, the root, a FIFO replayed from them, checked
-against the program's dequeues and dump) and, at every step, reached by the keyboard forwards
-and by the buttons backwards, reads the page's hooks back: every vertex's state, distance and
-path mark, every edge's tree mark, the queue strip, the caption, the counter and the address.
-It also opens pages at #step=K, clicks a reached vertex, the root, an unreached vertex and the
-background, and checks that the page requested nothing and logged no error. On the cycle
-example it also plays and pauses with Space, clicks the ends of the slider, checks that nothing is animated when reduced motion
-is asked for (the browser is started so), and leaves screenshots of the first, a middle and the
-last step in the output folder.
+The test works every search out on its own from the program's output (a FIFO replayed from the
+listing and the root, checked against the program's dequeues and dump) and reads the page back
+through its hooks. The captions and the closing line are compared with --steps output, never
+with a copy of the caption code. One browser serves the whole run.
 
-Runs with Debian's /usr/bin/python3, to which python3-selenium belongs.
+- Every step, on the sample, every example and randomized sessions, reached forwards by the
+  keyboard and backwards by the Back button: every vertex's state, distance, new mark, path
+  mark and accessible name; every edge's tree and list marks; the queue strip; the caption,
+  the closing line, the counter, the slider's value text, the address and the arrays (at the
+  last step the fromVertex row is the program's dump). Larger graphs are sampled by address.
+- The layout: reading the vertices by rows does not give the dequeue order; the grid's
+  neighbours stay next to each other; the pieces never reached lie apart, labelled only at the
+  last step; the labels are readable at opening.
+- Clicks and keys: paths only once known; every key with and without a modifier; Space and
+  Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
+  Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
+- The current vertex in view at every step at 375 to 1920 pixels wide, nothing wider
+  than the window and no control alone on a line.
+- The looks as the browser computes them: each state's fill and outline equal its legend
+  swatch's, contrast, and every pair of looks told apart by more than hue.
+- The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
+  style, script and fetch() refused.
+- Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
+  answer of each kind with its reason, Show me, and the score that counts them.
+- axe-core's WCAG 2.1 A and AA rules, and the printed handout of the grid (its text and its
+  pages as pictures, left in the output folder with screenshots of the grid's steps).
 
-usage: page_test.py PROGRAM TOOL OUTPUT_DIR [--sessions N] [--seed S]
+Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
+installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
+
+usage: page_test.py PROGRAM TOOL OUTPUT_DIR [--axe AXE_MIN_JS] [--sessions N] [--seed S]
 """
 
 import argparse
+import base64
+import hashlib
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from collections import deque
-from concurrent.futures import ThreadPoolExecutor
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.common.print_page_options import PrintOptions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import random_sessions  # noqa: E402  (the session generator)
-from draw_properties_test import what_the_program_did  # noqa: E402
+from draw_properties_test import program_shaped_output, what_the_program_did  # noqa: E402
+from support.browser import start_browser  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
-SHOWN = 10
+SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
+STATE_WORDS = {"undiscovered": "not discovered yet", "queued": "in the queue",
+               "current": "being taken out of the queue now", "done": "finished",
+               "unreached": "never reached"}
+SKIPPED = 77
 
 READ_PAGE = """
 const svg = document.querySelector('#graph svg');
 const vertices = {};
 for (const g of svg.querySelectorAll('[data-vertex]')) {
   vertices[g.dataset.vertex] = [g.dataset.state, g.dataset.distance ?? null,
-                                g.dataset.path ?? null];
+                                g.dataset.path ?? null, g.dataset.new ?? null,
+                                g.getAttribute('aria-label')];
 }
 const edges = {};
-for (const g of svg.querySelectorAll('[data-edge]')) edges[g.dataset.edge] = g.dataset.tree;
+for (const e of svg.querySelectorAll('[data-edge]')) {
+  edges[e.dataset.edge] = [e.dataset.tree, e.dataset.current ?? null, e.dataset.path ?? null];
+}
+const cell = (c) => getComputedStyle(c.firstElementChild).visibility === 'visible'
+  ? c.textContent : '';
+const row = (name) => [...document.querySelectorAll(`#arrays td[data-row="${name}"]`)]
+  .map((c) => [c.dataset.vertex, cell(c), c.dataset.current ?? null]);
+const text = (id) => document.getElementById(id).textContent;
 return {vertices, edges,
-        queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex),
-        caption: document.getElementById('caption').textContent,
-        counter: document.getElementById('counter').textContent,
-        path: document.getElementById('path').textContent,
-        hash: location.hash};
+        queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
+        queueNew: [...document.querySelectorAll('#queue > [data-new="yes"]')]
+          .map(e => e.dataset.vertex),
+        queueEmpty: getComputedStyle(document.getElementById('queue-empty')).display !== 'none',
+        caption: text('caption'), notReached: text('not-reached'), counter: text('counter'),
+        path: text('path'), hash: location.hash,
+        valuetext: document.getElementById('slider').getAttribute('aria-valuetext'),
+        d: row('d'), fromVertex: row('fromVertex')};
 """
 
 
@@ -81,15 +114,48 @@ def session_of(output):
     return n, root, adjacency, order, from_vertex
 
 
-def expected_steps(n, root, adjacency, order, from_vertex):
-    """What the page must show at each step, from a FIFO of our own."""
-    distance = {root: 0}
-    queue, done, steps = deque([root]), [], []
-    edges = {f"{min(u, v)}-{max(u, v)}" for u in range(n) for v in adjacency[u]}
+class Search:
+    """One session's search as the test replays it, and what its page must show."""
 
-    def snapshot(k, current, reached):
+    def __init__(self, name, data, output, steps_text, page_file):
+        self.name, self.data, self.page_file = name, data, page_file
+        self.url = "file://" + page_file
+        self.n, self.root, self.adjacency, self.order, self.from_vertex = session_of(output)
+        self.dump = re.findall(rb"contains: \r?\n(.*?)\r?\n", output)[-1].decode()
+        self.last = len(self.order)
+        lines = steps_text.split("\n")
+        self.lines, self.closing = lines[:self.last + 1], lines[self.last + 1]
+        self.edges = sorted({(min(u, v), max(u, v)) for u in range(self.n)
+                             for v in self.adjacency[u]})
+        self.unreached = [v for v in range(self.n)
+                          if v != self.root and self.from_vertex[v] == -1]
+        self.steps = self.replay()
+
+    def replay(self):
+        """What the page must show at every step, from a FIFO of the test's own."""
+        root = self.root
+        distance = {root: 0}
+        queue, done, steps = deque([root]), set(), []
+        fresh = [root]
+        current = None
+        for k in range(self.last + 1):
+            if k > 0:
+                if current is not None:
+                    done.add(current)
+                current = queue.popleft()
+                fresh = []
+                for w in self.adjacency[current]:
+                    if w not in distance:
+                        distance[w] = distance[current] + 1
+                        queue.append(w)
+                        fresh.append(w)
+            steps.append(self.snapshot(k, current, set(done), list(queue), dict(distance),
+                                       fresh))
+        return steps
+
+    def snapshot(self, k, current, done, queue, distance, fresh):
         vertices = {}
-        for v in range(n):
+        for v in range(self.n):
             if v == current:
                 state = "current"
             elif v in done:
@@ -97,186 +163,116 @@ def expected_steps(n, root, adjacency, order, from_vertex):
             elif v in queue:
                 state = "queued"
             else:
-                state = "unreached" if k == len(order) else "undiscovered"
-            d = distance.get(v) if state != "undiscovered" and state != "unreached" else None
-            vertices[str(v)] = [state, None if d is None else str(d)]
-        tree = {}
-        for e in edges:
-            u, v = map(int, e.split("-"))
-            child = v if from_vertex[v] == u else u if from_vertex[u] == v else None
-            tree[e] = "yes" if child is not None and child in distance else "no"
-        q = list(queue)
-        if not q:
-            qtext = "queue empty"
-        elif len(q) <= 2 * SHOWN:
-            qtext = "queue: " + ", ".join(map(str, q))
-        else:
-            qtext = ("queue: " + ", ".join(map(str, q[:SHOWN])) + ", ..., "
-                     + ", ".join(map(str, q[-SHOWN:])) + f" ({len(q)} in the queue)")
-        if k == 0:
-            caption = f"step 0: enqueue {root}; queue: {root}"
-        else:
-            what = "reaches " + ", ".join(map(str, reached)) if reached else "reaches nothing new"
-            caption = f"step {k}: dequeue {current} (distance {distance[current]}), {what}; {qtext}"
-        return {"vertices": vertices, "edges": tree, "queue": [str(v) for v in q],
-                "caption": caption, "counter": f"step {k} of {len(order)}", "hash": f"#step={k}"}
-
-    steps.append(snapshot(0, None, []))
-    previous = None
-    for k in range(1, len(order) + 1):
-        if previous is not None:
-            done.append(previous)
-        v = queue.popleft()
-        reached = []
-        for w in adjacency[v]:
-            if w not in distance:
-                distance[w] = distance[v] + 1
-                queue.append(w)
-                reached.append(w)
-        steps.append(snapshot(k, v, reached))
-        previous = v
-    return steps
+                state = "unreached" if k == self.last and v not in distance else "undiscovered"
+            d = str(distance[v]) if v in distance else None
+            vertices[str(v)] = [state, d, None, "yes" if v in fresh else None]
+        edges = {}
+        for u, v in self.edges:
+            child = v if self.from_vertex[v] == u else u if self.from_vertex[u] == v else None
+            edges[f"{u}-{v}"] = ["yes" if child is not None and child in distance else "no",
+                                 "yes" if current in (u, v) else None, None]
+        shown = [str(v) for v in queue]
+        if len(shown) > 2 * SHOWN:
+            shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
+        d_row = [[str(v), str(distance[v]) if v in distance else "",
+                  "yes" if v == current else None] for v in range(self.n)]
+        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or k == self.last else "",
+                     "yes" if v == current else None] for v in range(self.n)]
+        return {"vertices": vertices, "edges": edges, "queue": shown,
+                "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
+                "queueEmpty": not queue, "caption": self.lines[k],
+                "notReached": self.closing if k == self.last else "",
+                "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
+                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row}
 
 
-def path_text(root, from_vertex, v):
-    if v != root and from_vertex[v] == -1:
-        return f"{v} is not reached from {root}", set()
-    path = [v]
-    while path[-1] != root:
-        path.append(from_vertex[path[-1]])
-    path.reverse()
-    count = len(path) - 1
-    return (f"path from {root} to {v}: {', '.join(map(str, path))} "
-            f"({count} edge{'' if count == 1 else 's'})"), {str(x) for x in path}
-
-
-class Page:
-    def __init__(self, driver):
-        self.driver = driver
-
-    def read(self):
-        return self.driver.execute_script(READ_PAGE)
-
-    def compare(self, want, where):
-        got = self.read()
-        problems = []
-        for key in ("queue", "caption", "counter", "hash"):
-            if got[key] != want[key]:
-                problems.append(f"{where}: {key} {got[key]!r}, expected {want[key]!r}")
-        if set(got["vertices"]) != set(want["vertices"]):
-            problems.append(f"{where}: the vertices drawn are {sorted(got['vertices'])}")
-        for v, (state, distance) in want["vertices"].items():
-            if got["vertices"].get(v, [None, None])[:2] != [state, distance]:
-                problems.append(f"{where}: vertex {v} is {got['vertices'].get(v)}, expected "
-                                f"{[state, distance]}")
-        if got["edges"] != want["edges"]:
-            wrong = {e for e in set(got["edges"]) | set(want["edges"])
-                     if got["edges"].get(e) != want["edges"].get(e)}
-            problems.append(f"{where}: edges {sorted(wrong)[:5]} marked wrong")
-        return problems
-
-
-def check_play_and_motion(driver, url, press):
-    """Space plays and pauses; a click at either end of the slider goes to that end; with
-    reduced motion asked for (the browser is started so), nothing is animated."""
+def compare(driver, want, where):
+    got = driver.execute_script(READ_PAGE)
     problems = []
+    for key in ("queue", "queueNew", "queueEmpty", "caption", "notReached", "counter", "hash",
+                "valuetext", "d", "fromVertex", "edges"):
+        if got[key] != want[key]:
+            if isinstance(want[key], dict):
+                wrong = sorted(e for e in set(got[key]) | set(want[key])
+                               if got[key].get(e) != want[key].get(e))
+                problems.append(f"{where}: {key} {wrong[:4]} are "
+                                f"{[got[key].get(e) for e in wrong[:4]]}, expected "
+                                f"{[want[key].get(e) for e in wrong[:4]]}")
+            else:
+                problems.append(f"{where}: {key} {str(got[key])[:200]}, expected "
+                                f"{str(want[key])[:200]}")
+    if set(got["vertices"]) != set(want["vertices"]):
+        problems.append(f"{where}: the vertices drawn are {sorted(got['vertices'])}")
+    for v, (state, distance, path, new) in want["vertices"].items():
+        seen = got["vertices"].get(v, [None] * 5)
+        if seen[:3] != [state, distance, path] or seen[3] != new:
+            problems.append(f"{where}: vertex {v} is {seen[:4]}, expected "
+                            f"{[state, distance, path, new]}")
+        name = seen[4] or ""
+        if not (name.startswith(f"vertex {v},") and STATE_WORDS[state] in name
+                and (f"distance {distance}" in name) == (distance is not None)):
+            problems.append(f"{where}: vertex {v} is named {name!r}")
+    return problems[:6]
+
+
+def press(driver, *keys):
+    ActionChains(driver).send_keys(*keys).perform()
+
+
+def open_at(driver, url, fragment=""):
     driver.get("about:blank")
-    driver.get(f"{url}#step=0")
-    press(Keys.SPACE)
-    step = lambda: driver.execute_script("return location.hash")  # noqa: E731
-    deadline = time.monotonic() + 10
-    while step() == "#step=0" and time.monotonic() < deadline:
-        time.sleep(0.1)
-    if step() == "#step=0" or "Pause" not in driver.find_element(By.ID, "play").text:
-        problems.append("Space does not play")
-    press(Keys.SPACE)
-    paused_at = step()
-    time.sleep(2)
-    if step() != paused_at or "Play" not in driver.find_element(By.ID, "play").text:
-        problems.append("Space does not pause")
-    slider = driver.find_element(By.ID, "slider")
-    for offset, want in ((slider.size["width"] // 2 - 1, "last"), (-slider.size["width"] // 2 + 1,
-                                                                   "#step=0")):
-        ActionChains(driver).move_to_element_with_offset(slider, offset, 0).click().perform()
-        last = f"#step={slider.get_attribute('max')}"
-        if step() != (last if want == "last" else want):
-            problems.append(f"a click at the slider's end gives {step()}, not {want}")
-    durations = driver.execute_script(
-        "return [...document.querySelectorAll('#graph g.node ellipse, #graph g.edge path')]"
-        ".map(e => getComputedStyle(e).transitionDuration)")
-    if any(d != "0s" for d in durations):
-        problems.append(f"transitions under reduced motion: {set(durations)}")
-    return problems
+    driver.get(url + fragment)
 
 
-def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
-    page = Page(driver)
+def check_every_step(driver, search):
+    """Every step by the keyboard forwards, by the Back button backwards, and the ends."""
     problems = []
-    last = len(steps) - 1
-    driver.get(url)
-    def press(key):
-        ActionChains(driver).send_keys(key).perform()
-
-    problems += page.compare(steps[0], "opened")
-    for k in range(1, last + 1):  # forwards by the keyboard
-        press(Keys.ARROW_RIGHT)
-        problems += page.compare(steps[k], f"→ to step {k}")
+    steps, last = search.steps, search.last
+    open_at(driver, search.url)
+    problems += compare(driver, steps[0], "opened")
+    for k in range(1, last + 1):
+        press(driver, Keys.ARROW_RIGHT)
+        problems += compare(driver, steps[k], f"→ to step {k}")
         if problems:
             return problems
-    press(Keys.ARROW_RIGHT)  # stays at the last step
-    problems += page.compare(steps[last], "→ past the last step")
+    press(driver, Keys.ARROW_RIGHT)
+    problems += compare(driver, steps[last], "→ past the last step")
+    if " ".join(cell for _, cell, _ in steps[last]["fromVertex"]) + " " != \
+            search.dump.replace(",", ""):
+        problems.append("the fromVertex row at the last step is not the dump")
     back = driver.find_element(By.ID, "back")
-    for k in range(last - 1, -1, -1):  # backwards by the button
+    for k in range(last - 1, -1, -1):
         back.click()
-        problems += page.compare(steps[k], f"Back to step {k}")
+        problems += compare(driver, steps[k], f"Back to step {k}")
         if problems:
             return problems
-    press(Keys.END)
-    problems += page.compare(steps[last], "End")
-    press(Keys.HOME)
-    problems += page.compare(steps[0], "Home")
+    press(driver, Keys.END)
+    problems += compare(driver, steps[last], "End")
+    press(driver, Keys.HOME)
+    problems += compare(driver, steps[0], "Home")
     driver.find_element(By.ID, "last").click()
-    problems += page.compare(steps[last], "Last button")
+    problems += compare(driver, steps[last], "Last button")
     driver.find_element(By.ID, "first").click()
     driver.find_element(By.ID, "forward").click()
-    problems += page.compare(steps[min(1, last)], "First, then Forward buttons")
+    problems += compare(driver, steps[1], "First, then Forward buttons")
+    return problems + check_clean(driver)
 
-    middle = last // 2
-    driver.get("about:blank")
-    driver.get(f"{url}#step={middle}")
-    problems += page.compare(steps[middle], f"opened at #step={middle}")
-    if screenshots:
-        problems += check_play_and_motion(driver, url, press)
-        for k, name in ((0, "first"), (middle, "middle"), (last, "last")):
-            driver.get("about:blank")
-            driver.get(f"{url}#step={k}")
-            driver.save_screenshot(os.path.join(screenshots, f"steps-{name}.png"))
 
-    n = len(from_vertex)
-    unreached = [v for v in range(n) if v != root and from_vertex[v] == -1]
-    targets = [root] + ([order[-1]] if len(order) > 1 else []) + unreached[:1]
-    for v in targets:
-        driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{v}"]').click()
-        text, on_path = path_text(root, from_vertex, v)
-        got = page.read()
-        marked = {u for u, (_, _, mark) in got["vertices"].items() if mark == "yes"}
-        if got["path"] != text or marked != on_path:
-            problems.append(f"click on {v}: path {got['path']!r} marking {sorted(marked)}, "
-                            f"expected {text!r} marking {sorted(on_path)}")
-    corner = driver.execute_script(
-        "window.scrollTo(0, 0); document.getElementById('graph').scrollTo(0, 0);"
-        "const r = document.querySelector('#graph svg').getBoundingClientRect();"
-        "return [Math.ceil(r.left) + 2, Math.ceil(r.top) + 2];")
-    background = ActionBuilder(driver)
-    background.pointer_action.move_to_location(*corner).click()
-    background.perform()
-    if page.read()["path"] != "":
-        problems.append("a click on the background leaves the path shown")
-    driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{root}"]').click()
-    press(Keys.ESCAPE)
-    if page.read()["path"] != "":
-        problems.append("Escape leaves the path shown")
+def check_sampled_steps(driver, search):
+    """A large search, sampled: steps opened by the address, and moves by keys between."""
+    problems = []
+    last = search.last
+    for k in sorted({0, 1, 2, last // 3, last // 2, last - 1, last}):
+        open_at(driver, search.url, f"#step={k}")
+        problems += compare(driver, search.steps[k], f"opened at #step={k}")
+        if 0 < k < last:
+            press(driver, Keys.ARROW_RIGHT)
+            problems += compare(driver, search.steps[k + 1], f"→ from step {k}")
+    return problems + check_clean(driver)
 
+
+def check_clean(driver):
+    problems = []
     requested = driver.execute_script("return performance.getEntriesByType('resource').length")
     if requested:
         problems.append(f"the page requested {requested} resources")
@@ -286,56 +282,737 @@ def check_page(driver, url, steps, root, order, from_vertex, screenshots=None):
     return problems
 
 
-def start_browser(profile):
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--force-prefers-reduced-motion", "--window-size=1200,900", f"--user-data-dir={profile}"):
-        options.add_argument(flag)
-    if hasattr(os, "geteuid") and os.geteuid() == 0:
-        options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
-    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    # The page's script runs before DOMContentLoaded; waiting for more after every key and
-    # click (the "normal" strategy) makes each action several times slower.
-    options.page_load_strategy = "eager"
-    driver_path = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(executable_path=driver_path), options=options)
+def path_text(search, v, k):
+    """What a click on v at step k says, and the vertices it marks."""
+    known = search.steps[k]["vertices"][str(v)][1] is not None
+    if not known:
+        if k == search.last:
+            return f"{v} is not reached from {search.root}", set()
+        return f"{v} is not discovered yet at step {k}", set()
+    path = [v]
+    while path[-1] != search.root:
+        path.append(search.from_vertex[path[-1]])
+    path.reverse()
+    count = len(path) - 1
+    return (f"path from {search.root} to {v}: {', '.join(map(str, path))} "
+            f"({count} edge{'' if count == 1 else 's'})"), {str(x) for x in path}
+
+
+def check_clicks(driver, search):
+    """A click shows only what is known at the step: a path from the vertex's discovery on;
+    before it, that it is not discovered yet, marking nothing; not reached only at the end.
+    Tab reaches the vertices and Enter on one does what a click does."""
+    problems = []
+    far = search.order[-1]
+    cases = [(0, far), (0, search.root), (search.last, far), (search.last, search.root)]
+    discovery = next(k for k, s in enumerate(search.steps) if s["vertices"][str(far)][1])
+    cases += [(discovery - 1, far), (discovery, far)] if discovery > 0 else []
+    for v in search.unreached[:1]:
+        cases += [(search.last - 1, v), (search.last, v)]
+    for k, v in cases:
+        open_at(driver, search.url, f"#step={k}")
+        click_vertex(driver, v)
+        text, on_path = path_text(search, v, k)
+        got = driver.execute_script(READ_PAGE)
+        marked = {u for u, seen in got["vertices"].items() if seen[2] == "yes"}
+        edges = {e for e, seen in got["edges"].items() if seen[2] == "yes"}
+        want_edges = {f"{min(u, search.from_vertex[u])}-{max(u, search.from_vertex[u])}"
+                      for u in map(int, on_path) if u != search.root}
+        if got["path"] != text or marked != on_path or edges != want_edges:
+            problems.append(f"click on {v} at step {k}: {got['path']!r} marking "
+                            f"{sorted(marked)} and {sorted(edges)}, expected {text!r}")
+    corner = driver.execute_script(
+        "document.getElementById('graph').scrollTo(0, 0);"
+        "const r = document.querySelector('#graph svg').getBoundingClientRect();"
+        "return [Math.ceil(r.left) + 2, Math.ceil(r.top) + 2];")
+    background = ActionBuilder(driver)
+    background.pointer_action.move_to_location(*corner).click()
+    background.perform()
+    if driver.execute_script(READ_PAGE)["path"] != "":
+        problems.append("a click on the background leaves the path shown")
+    click_vertex(driver, search.root)
+    press(driver, Keys.ESCAPE)
+    if driver.execute_script(READ_PAGE)["path"] != "":
+        problems.append("Escape leaves the path shown")
+    driver.execute_script("document.getElementById('fit').focus()")
+    press(driver, Keys.TAB)
+    focused = driver.execute_script("return document.activeElement.dataset.vertex ?? null")
+    if focused is None:
+        problems.append("Tab from the Fit button does not reach a vertex")
+    else:
+        press(driver, Keys.ENTER)
+        text, _ = path_text(search, int(focused), search.last)
+        if driver.execute_script(READ_PAGE)["path"] != text:
+            problems.append(f"Enter on vertex {focused} does not show its path")
+    return problems
+
+
+def state_of(driver):
+    return driver.execute_script(
+        "return [location.hash, document.getElementById('path').textContent,"
+        " document.getElementById('play').textContent, document.activeElement.id || "
+        " document.activeElement.tagName]")
+
+
+def check_keys(driver, search):
+    """Every key with and without each modifier; Space and Enter on focused buttons; the
+    focus kept when a button becomes disabled."""
+    problems = []
+    middle = max(1, search.last // 2)
+    speed = "&speed=1"
+    plain = {Keys.ARROW_RIGHT: f"#step={middle + 1}", Keys.ARROW_LEFT: f"#step={middle - 1}",
+             Keys.HOME: "#step=0", Keys.END: f"#step={search.last}"}
+    for key, want in plain.items():
+        for modifier in (Keys.CONTROL, Keys.SHIFT, Keys.ALT, None):
+            open_at(driver, search.url, f"#step={middle}")
+            if modifier is None:
+                press(driver, key)
+            else:
+                ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+            got = state_of(driver)[0]
+            expected = want + speed if modifier is None else f"#step={middle}{speed}"
+            if got != expected:
+                problems.append(f"{key!r} with {modifier!r}: {got}, expected {expected}")
+    for modifier in (Keys.CONTROL, Keys.SHIFT, Keys.ALT):
+        open_at(driver, search.url, f"#step={middle}")
+        click_vertex(driver, search.root)
+        for key in (Keys.ESCAPE, Keys.SPACE):
+            ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        hash_, path, play, _ = state_of(driver)
+        if path == "" or "Play" not in play or hash_ != f"#step={middle}{speed}":
+            problems.append(f"Escape or Space with {modifier!r} acted: {hash_} {play!r}")
+    open_at(driver, search.url, f"#step={middle}")
+    driver.execute_script("document.getElementById('forward').focus()")
+    press(driver, Keys.SPACE)
+    time.sleep(1.5)
+    hash_, _, play, _ = state_of(driver)
+    if hash_ != f"#step={middle + 1}{speed}" or "Play" not in play:
+        problems.append(f"Space on a focused Forward gives {hash_}, {play!r}")
+    driver.execute_script("document.getElementById('back').focus()")
+    press(driver, Keys.ENTER)
+    if state_of(driver)[0] != f"#step={middle}{speed}":
+        problems.append("Enter on a focused Back does not go one step back")
+    driver.execute_script("document.getElementById('forward').focus()")
+    for _ in range(search.last - middle):
+        press(driver, Keys.ENTER)
+    hash_, _, _, focused = state_of(driver)
+    if hash_ != f"#step={search.last}{speed}" or focused != "back":
+        problems.append(f"Enter on Forward to the end: {hash_}, focus on {focused}")
+    driver.execute_script("document.getElementById('first').focus()")
+    press(driver, Keys.SPACE)
+    if state_of(driver)[3] != "forward":
+        problems.append("the focus leaves the toolbar when First becomes disabled")
+    return problems
+
+
+def check_play_and_address(driver, search):
+    """Space plays and pauses at the speed of the address; the speed is kept in the address;
+    the slider's ends; the step in the address at and past its bounds."""
+    problems = []
+    last = search.last
+    for fragment, want in ((f"#step={last + 93}", f"#step={last}&speed=1"),
+                           (f"#step={last}", f"#step={last}&speed=1"),
+                           (f"#step={last - 1}", f"#step={last - 1}&speed=1"),
+                           ("#step=0", "#step=0&speed=1"), ("#step=-1", "#step=0&speed=1"),
+                           ("#step=two", "#step=0&speed=1"), ("#speed=7", "#step=0&speed=1"),
+                           ("#step=1&speed=3", "#step=1&speed=3"),
+                           ("#step=1&speed=0.25", "#step=1&speed=0.25")):
+        open_at(driver, search.url, fragment)
+        got = state_of(driver)[0]
+        counter = driver.find_element(By.ID, "counter").text
+        k = int(want.split("&")[0].split("=")[1])
+        if got != want or counter != f"step {k} of {last}":
+            problems.append(f"opened at {fragment}: {got}, {counter!r}; expected {want}")
+    open_at(driver, search.url, "#step=0&speed=0.25")
+    if driver.find_element(By.ID, "speed").get_attribute("value") != "0.25":
+        problems.append("the speed in the address is not the speed control's")
+    press(driver, Keys.SPACE)
+    time.sleep(1.2)
+    hash_, _, play, _ = state_of(driver)
+    reached = int(hash_.split("&")[0].split("=")[1])
+    if reached < min(3, last) or "Pause" not in play:
+        problems.append(f"at 0.25 s a step, play reached {hash_} in 1.2 s")
+    press(driver, Keys.SPACE)
+    paused_at = state_of(driver)[0]
+    time.sleep(0.8)
+    if state_of(driver)[0] != paused_at or "Play" not in state_of(driver)[2]:
+        problems.append("Space does not pause")
+    select = driver.find_element(By.ID, "speed")
+    select.find_element(By.CSS_SELECTOR, 'option[value="2"]').click()
+    if not state_of(driver)[0].endswith("&speed=2"):
+        problems.append(f"a speed chosen is not in the address: {state_of(driver)[0]}")
+    slider = driver.find_element(By.ID, "slider")
+    half = slider.size["width"] // 2
+    for offset, want in ((half - 1, last), (-half + 1, 0)):
+        ActionChains(driver).move_to_element_with_offset(slider, offset, 0).click().perform()
+        if not state_of(driver)[0].startswith(f"#step={want}&"):
+            problems.append(f"a click at the slider's end gives {state_of(driver)[0]}")
+    durations = driver.execute_script(
+        "return [...document.querySelectorAll('#graph .body, #graph line')]"
+        ".map(e => getComputedStyle(e).transitionDuration)")
+    if any(d != "0s" for d in durations):
+        problems.append(f"transitions under reduced motion: {set(durations)}")
+    return problems
+
+
+POSITIONS = """
+const at = {};
+for (const g of document.querySelectorAll('#graph svg g[data-vertex]')) {
+  const r = g.querySelector('.body').getBoundingClientRect();
+  at[g.dataset.vertex] = [r.left + r.width / 2, r.top + r.height / 2, r.width / 2];
+}
+return at;
+"""
+
+
+def reading_order(at, vertices):
+    """The vertices read as a book: by rows (centres within a radius of each other), top to
+    bottom, each left to right."""
+    rows, out = [], []
+    for v in sorted(vertices, key=lambda v: at[str(v)][1]):
+        if rows and at[str(v)][1] - at[str(rows[-1][0])][1] <= at[str(v)][2]:
+            rows[-1].append(v)
+        else:
+            rows.append([v])
+    for row in rows:
+        out += sorted(row, key=lambda v: at[str(v)][0])
+    return out
+
+
+def check_layout(driver, search, grid=False, order=True):
+    """The layout tells nothing of the search: read by rows it is not the dequeue order; the
+    grid's neighbours are nearer each other than any other two vertices; the pieces never
+    reached lie apart from the reached one, and are labelled only at the last step."""
+    problems = []
+    open_at(driver, search.url, "#step=0")
+    driver.find_element(By.ID, "fit").click()
+    at = driver.execute_script(POSITIONS)
+    read = reading_order(at, search.order)
+    same = sum(a == b for a, b in zip(read, search.order))
+    if order and (read == search.order or (search.n >= 50 and same >= len(read) / 2)):
+        problems.append(f"read by rows, the drawing gives the dequeue order ({same} of "
+                        f"{len(read)} places)")
+    if grid:
+        def near(u, v):
+            return ((at[str(u)][0] - at[str(v)][0]) ** 2
+                    + (at[str(u)][1] - at[str(v)][1]) ** 2) ** 0.5
+        longest = max(near(u, v) for u, v in search.edges)
+        edges = set(search.edges)
+        closest = min(near(u, v) for u in range(search.n) for v in range(u + 1, search.n)
+                      if (u, v) not in edges)
+        if longest >= closest:
+            problems.append(f"the grid's longest edge {longest:.0f} px is not shorter than "
+                            f"the closest two vertices that are not neighbours ({closest:.0f})")
+    if search.unreached:
+        def box(vertices):
+            xs = [at[str(v)][0] for v in vertices]
+            ys = [at[str(v)][1] for v in vertices]
+            r = at[str(search.root)][2]
+            return min(xs) - r, min(ys) - r, max(xs) + r, max(ys) + r
+        a, b = box(search.order), box(search.unreached)
+        if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+            problems.append(f"the unreached pieces {b} overlap the reached piece {a}")
+        label = ("return [...document.querySelectorAll('#graph text')].filter(t => "
+                 "t.getBoundingClientRect().width > 0).map(t => t.textContent)")
+        want = f"not reached from {search.root}"
+        for k, shown in ((search.last - 1, False), (search.last, True)):
+            open_at(driver, search.url, f"#step={k}")
+            if (want in driver.execute_script(label)) != shown:
+                problems.append(f"the label {want!r} is {'not ' if shown else ''}shown at "
+                                f"step {k}")
+    open_at(driver, search.url, "#step=0")
+    small = driver.execute_script(
+        "return Math.min(...[...document.querySelectorAll('#graph text.label')]"
+        ".map(t => t.getBoundingClientRect().height))")
+    if small < 12:
+        problems.append(f"at opening the smallest label is {small:.1f} px tall")
+    return problems
+
+
+def check_widths(driver, search, sampled=False):
+    """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
+    drawing at every step (or at sampled steps), nothing is wider than the window, and no
+    control stands alone on a line."""
+    problems = []
+    inside = """
+      const k = Number(location.hash.match(/step=(\\d+)/)[1]);
+      const v = arguments[0][k];
+      const g = document.querySelector(`#graph svg [data-vertex="${v}"] .body`);
+      const r = g.getBoundingClientRect(), box = document.getElementById('graph')
+        .getBoundingClientRect();
+      const seen = r.left >= Math.max(box.left, 0) - 1 && r.top >= Math.max(box.top, 0) - 1 &&
+        r.right <= Math.min(box.right, innerWidth) + 1 &&
+        r.bottom <= Math.min(box.bottom, innerHeight) + 1;
+      // The controls of each bar, counted by line: a line is where their middles lie.
+      const rows = [...document.querySelectorAll('[role=toolbar], #more-controls')].map(
+        (bar) => { const lines = {}; for (const c of bar.children) {
+          const r = c.getBoundingClientRect();
+          const line = Math.round((r.top + r.height / 2) / 12);
+          if (r.width) lines[line] = (lines[line] || 0) + 1; } return Object.values(lines); });
+      return [seen, document.documentElement.scrollWidth, innerWidth, rows];"""
+    currents = [search.root] + search.order
+    try:
+        for width in (375, 800, 1280, 1920):
+            driver.set_window_size(width, 800)
+            open_at(driver, search.url, "#step=0")
+            steps = range(search.last + 1)
+            if sampled:
+                steps = sorted({0, 1, search.last // 4, search.last // 2, search.last})
+            for k in steps:
+                if sampled or k == 0:
+                    open_at(driver, search.url, f"#step={k}")
+                else:
+                    press(driver, Keys.ARROW_RIGHT)
+                seen, scroll_width, inner, rows = driver.execute_script(inside, currents)
+                if not seen:
+                    problems.append(f"{width} px: the current vertex at step {k} is out of view")
+                    break
+                if scroll_width > inner or any(1 in row for row in rows if len(row) > 1):
+                    problems.append(f"{width} px: the page is {scroll_width} px wide, or a "
+                                    f"control is alone on a line ({rows})")
+                    break
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
+LOOKS = """
+const look = (e) => { const s = getComputedStyle(e);
+  return [s.fill, s.stroke, s.strokeWidth, s.strokeDasharray, s.visibility]; };
+const text = (e) => e ? getComputedStyle(e).fill : null;
+const states = {};
+for (const g of document.querySelectorAll('#graph svg g[data-vertex]:not([data-path])')) {
+  if (!states[g.dataset.state]) states[g.dataset.state] = [look(g.querySelector('.body')),
+    text(g.querySelector('text.label'))];
+}
+const legend = {};
+for (const g of document.querySelectorAll('#legend svg g[data-look]')) {
+  if (!g.querySelector('.ring')) legend[g.dataset.look] = look(g.querySelector('.body'));
+}
+const kind = (e) => e.dataset.path ? 'path' : e.dataset.current ? 'listed'
+  : e.dataset.tree === 'yes' ? 'tree' : 'other';
+const edges = {}, edgeLegend = {};
+for (const e of document.querySelectorAll('#graph svg line[data-edge]')) edges[kind(e)] = look(e);
+for (const e of document.querySelectorAll('#legend line')) edgeLegend[e.dataset.look] = look(e);
+const fresh = document.querySelector('#graph svg g[data-new="yes"] .new-mark');
+const marks = {fresh: fresh && look(fresh),
+               freshLegend: look(document.querySelector('#legend .ring[data-look="new"]')),
+               root: look(document.querySelector('#graph svg .root-mark')),
+               rootLegend: look(document.querySelector('#legend .ring[data-look="root"]')),
+               distance: text(document.querySelector('#graph svg text.distance'))};
+return {states, legend, edges, edgeLegend, marks};
+"""
+
+
+def luminance(colour):
+    """The relative luminance of a CSS rgb() colour, as WCAG defines it."""
+    r, g, b = (int(x) / 255 for x in re.findall(r"\d+", colour)[:3])
+    lin = [c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4 for c in (r, g, b)]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def check_looks(driver, search, steps, states):
+    """Every look as the browser computes it: a vertex in each state, an edge of each kind and
+    the marks are painted as their legend entries; text has 4.5:1 against what is under it
+    and graphics 3:1 against the white drawing; any two states or edge kinds differ in more
+    than hue: in lightness (1.5:1 at least), outline width or dash."""
+    problems = []
+    white = "rgb(255, 255, 255)"
+    seen_states, seen_edges = {}, {}
+    for k in steps:
+        open_at(driver, search.url, f"#step={k}")
+        if k == steps[-1]:
+            driver.find_element(By.CSS_SELECTOR,
+                                f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
+        looks = driver.execute_script(LOOKS)
+        for state, (body, label) in looks["states"].items():
+            seen_states[state] = body
+            if body != looks["legend"].get(state):
+                problems.append(f"step {k}: a {state} vertex is painted {body}, its legend "
+                                f"swatch {looks['legend'].get(state)}")
+            if contrast(label, body[0]) < 4.5:
+                problems.append(f"{state}: label {label} on {body[0]} is "
+                                f"{contrast(label, body[0]):.2f}:1")
+            if max(contrast(body[1], white), contrast(body[0], white)) < 3:
+                problems.append(f"{state}: vertex {body[:2]} has less than 3:1 on white")
+        for kind, line in looks["edges"].items():
+            seen_edges[kind] = line
+            if line != looks["edgeLegend"].get(kind):
+                problems.append(f"step {k}: a {kind} edge is painted {line}, its legend line "
+                                f"{looks['edgeLegend'].get(kind)}")
+            if contrast(line[1], white) < 3:
+                problems.append(f"{kind} edges {line[1]}: {contrast(line[1], white):.2f}:1")
+        marks = looks["marks"]
+        if marks["fresh"] and marks["fresh"] != marks["freshLegend"]:
+            problems.append(f"the mark of a vertex queued at this step {marks['fresh']} is not "
+                            f"its legend's {marks['freshLegend']}")
+        if marks["root"] != marks["rootLegend"]:
+            problems.append("the root's mark is not its legend's")
+        if contrast(marks["distance"], white) < 4.5:
+            problems.append(f"distance labels {marks['distance']} on white")
+    for name, seen in (("states", seen_states), ("edge kinds", seen_edges)):
+        items = sorted(seen.items())
+        for i, (a, la) in enumerate(items):
+            for b, lb in items[i + 1:]:
+                if la[0] == lb[0] and la[1] == lb[1]:
+                    problems.append(f"{name} {a} and {b} are painted alike: {la} {lb}")
+                if contrast(la[0], lb[0]) < 1.5 and la[2:4] == lb[2:4] and \
+                        contrast(la[1], lb[1]) < 1.5:
+                    problems.append(f"{name} {a} and {b} differ by hue alone: {la} {lb}")
+    if set(seen_states) != states or len(seen_edges) != 4:
+        problems.append(f"looks seen: {sorted(seen_states)} {sorted(seen_edges)}")
+    return problems
+
+
+def check_policy(driver, search):
+    """The page as written carries exactly the policy, in an http-equiv meta, with the hashes of
+    its style and script; in the browser an injected style, script and fetch() are refused."""
+    problems = []
+    page = open(search.page_file, encoding="utf-8").read()
+
+    def digest(text):
+        return base64.b64encode(hashlib.sha256(text.encode()).digest()).decode()
+    style = re.search(r"<style>(.*?)</style>", page, re.S).group(1)
+    script = re.findall(r"<script>(.*?)</script>", page, re.S)[-1]
+    policy = (f"default-src 'none'; style-src 'sha256-{digest(style)}'; "
+              f"script-src 'sha256-{digest(script)}'")
+    metas = re.findall(r"<meta [^>]*Content-Security-Policy[^>]*>", page)
+    if metas != [f'<meta http-equiv="Content-Security-Policy" content="{policy}">']:
+        problems.append(f"the policy is {metas}, expected {policy}")
+    if "<noscript>" not in page or "graph-paths-draw --steps" not in page:
+        problems.append("no noscript note naming --steps")
+    open_at(driver, search.url)
+    refused = driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      const seen = [];
+      document.addEventListener('securitypolicyviolation', (e) => seen.push(e.effectiveDirective));
+      const style = document.createElement('style');
+      style.textContent = '#caption { color: rgb(1, 2, 3) }';
+      document.head.append(style);
+      const script = document.createElement('script');
+      script.textContent = 'window.injected = true';
+      document.head.append(script);
+      fetch(location.href).then(() => 'fetched', () => 'refused').then((fetched) =>
+        setTimeout(() => done([seen.sort(), getComputedStyle(
+          document.getElementById('caption')).color, window.injected === true, fetched]), 100));
+    """)
+    seen, colour, injected, fetched = refused
+    if colour == "rgb(1, 2, 3)" or injected or fetched != "refused" or \
+            not {"script-src-elem", "style-src-elem"} <= set(seen):
+        problems.append(f"injected content not refused: {refused}")
+    driver.get_log("browser")  # the refusals, reported on the console, are not the page's
+    return problems
+
+
+def check_axe(driver, search, axe):
+    """axe-core's WCAG 2.1 A and AA rules at the first, a middle and the last step, a path
+    shown, and in practice mode after a wrong answer."""
+    problems = []
+    source = open(axe, encoding="utf-8").read()
+    for k, practice in ((0, ""), (search.last // 2, ""), (search.last, ""), (0, "&practice=1")):
+        open_at(driver, search.url, f"#step={k}{practice}")
+        driver.find_element(By.CSS_SELECTOR,
+                            f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
+        driver.execute_script(source)
+        violations = driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          axe.run(document, {runOnly: {type: 'tag',
+                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
+                                                      `${v.nodes[0].target})`)),
+                  (e) => done([`axe failed: ${e}`]));""")
+        problems += [f"step {k}: {v}" for v in violations]
+    return problems
+
+
+def check_handout(driver, search, output):
+    """The printed page is the handout: a panel per step with its caption, none of the
+    controls' labels; its pages are left as pictures in the output folder."""
+    problems = []
+    open_at(driver, search.url)
+    options = PrintOptions()
+    options.background = True
+    pdf = os.path.join(output, "handout-grid.pdf")
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(driver.print_page(options)))
+    text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
+    flat = " ".join(text.decode().split())
+    for line in search.lines:
+        if " ".join(line.split()) not in flat:
+            problems.append(f"the handout lacks {line!r}")
+    for label in ("First", "Forward", "Play", "Print handout", "Fit", "Speed", "Back"):
+        if re.search(rf"\b{label}\b", flat):
+            problems.append(f"the handout shows the control {label!r}")
+    panels = driver.execute_script("return document.querySelectorAll('#handout .panel').length")
+    if panels != search.last + 1:
+        problems.append(f"the handout has {panels} panels for {search.last + 1} steps")
+    for old in os.listdir(output):
+        if old.startswith("handout-grid-") and old.endswith(".png"):
+            os.remove(os.path.join(output, old))
+    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, os.path.join(output, "handout-grid")],
+                   check=True)
+    return problems
+
+
+def check_many_steps(driver, search):
+    """A search of more than 48 steps prints 48 panels: the first, the last and evenly
+    spaced ones, and says which steps were left out."""
+    open_at(driver, search.url)
+    driver.execute_script("window.dispatchEvent(new Event('beforeprint'))")
+    shown, note = driver.execute_script(
+        "return [[...document.querySelectorAll('#handout figcaption')].map(f => "
+        "f.textContent.split(':')[0]), document.querySelector('#handout .left-out')"
+        "?.textContent ?? '']")
+    problems = []
+    if len(shown) != 48 or shown[0] != "step 0" or shown[-1] != f"step {search.last}":
+        problems.append(f"the handout of {search.last + 1} steps shows {len(shown)}: "
+                        f"{shown[:3]} ... {shown[-2:]}")
+    if "left out: steps 1" not in note and "left out: steps 2" not in note:
+        problems.append(f"the handout does not say which steps it left out: {note!r}")
+    return problems
+
+
+PRACTICE = """
+const el = (id) => document.getElementById(id);
+return [el('practice-state').dataset.phase, el('feedback').dataset.verdict ?? null,
+        el('feedback').textContent, el('score').textContent, location.hash,
+        [...document.querySelectorAll('#graph svg [data-chosen="yes"]')].map(
+          (g) => g.dataset.vertex)];
+"""
+
+
+def click_vertex(driver, v, keyboard=False):
+    vertex = driver.find_element(By.CSS_SELECTOR, f'#graph svg [data-vertex="{v}"]')
+    if not keyboard:  # the disc itself: the group's box holds its hidden labels too
+        vertex = vertex.find_element(By.CSS_SELECTOR, ".body")
+    if keyboard:
+        driver.execute_script("arguments[0].focus()", vertex)
+        press(driver, Keys.ENTER)
+    else:
+        vertex.click()
+
+
+def press_button(driver, name, keyboard=False):
+    if keyboard:
+        driver.execute_script(f"document.getElementById('{name}').focus()")
+        press(driver, Keys.ENTER)
+    else:
+        driver.find_element(By.ID, name).click()
+
+
+def check_practice(driver, search, keyboard=False, wrong=False):
+    """Practice mode, with the test's own replay as the key: every question answered right
+    goes through every step to the full score; with wrong, a wrong answer of each kind the
+    search allows gets its verdict and its reason and reveals nothing, Show me reveals a step
+    and the score counts it; #step=K&practice=1 opens at K asking."""
+    problems = []
+    order, steps, last = search.order, search.steps, search.last
+    open_at(driver, search.url, "#step=0&practice=1")
+    expected_wrong = []  # the kinds of wrong answer tried so far
+    wrong_steps = set()  # the steps not answered right at the first try
+    for k in range(last):
+        phase, *_ = driver.execute_script(PRACTICE)
+        if phase != "ask-dequeue":
+            problems.append(f"step {k}: phase {phase}, expected ask-dequeue")
+            return problems
+        current = order[k]
+        fresh = [int(v) for v, seen in steps[k + 1]["vertices"].items() if seen[3] == "yes"]
+        tries = []
+        if wrong:
+            queued = [int(v) for v in steps[k]["queue"] if v != "gap" and int(v) != current]
+            undiscovered = [v for v in range(search.n)
+                            if steps[k]["vertices"][str(v)][0] in ("undiscovered", "unreached")]
+            finished = order[:k]
+            for name, pool, reason in (
+                    ("queued", queued, f"is in the queue, but {current} is at its front: the "
+                                       f"queue is first in, first out"),
+                    ("undiscovered", undiscovered, "is not in the queue yet: it has not been "
+                                                   "discovered"),
+                    ("finished", finished, "was taken out at step")):
+                if pool and name not in expected_wrong:
+                    expected_wrong.append(name)
+                    tries.append((pool[0], f"{pool[0]} {reason}"))
+        for v, reason in tries:
+            wrong_steps.add(k + 1)
+            click_vertex(driver, v, keyboard)
+            phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+            if (phase, verdict) != ("ask-dequeue", "wrong") or not text.startswith(reason) \
+                    or not hash_.startswith(f"#step={k}&"):
+                problems.append(f"step {k + 1}: taking out {v} gave {phase} {verdict} {text!r}")
+        click_vertex(driver, current, keyboard)
+        phase, verdict, *_ = driver.execute_script(PRACTICE)
+        if (phase, verdict) != ("ask-discovered", "right"):
+            problems.append(f"step {k + 1}: taking out {current} gave {phase} {verdict}")
+            return problems
+        if wrong and k == 1:  # the search's second step: Show me, counted as not right
+            press_button(driver, "reveal", keyboard)
+            wrong_steps.add(k + 1)
+        else:
+            if wrong:
+                others = [v for v in range(search.n) if v not in fresh and v != current]
+                extra = next((v for v in others if v in search.adjacency[current]), None)
+                far = next((v for v in others if v not in search.adjacency[current]), None)
+                picks = [(v, f"{v} was already discovered at step" if v == extra else
+                          f"{v} is not in the list of {current}") for v in (extra, far)
+                         if v is not None][:1 if expected_wrong.count("list") else 2]
+                for v, reason in picks:
+                    wrong_steps.add(k + 1)
+                    click_vertex(driver, v, keyboard)
+                    press_button(driver, "check", keyboard)
+                    phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                    if (phase, verdict) != ("ask-discovered", "wrong") or reason not in text:
+                        problems.append(f"step {k + 1}: choosing {v}: {phase} {verdict} "
+                                        f"{text!r}, expected {reason!r}")
+                    click_vertex(driver, v, keyboard)
+                    expected_wrong.append("list")
+                if fresh and "missed" not in expected_wrong:
+                    wrong_steps.add(k + 1)
+                    press_button(driver, "check", keyboard)
+                    text = driver.execute_script(PRACTICE)[2]
+                    if f"you missed {fresh[0]}: it is in the list of {current}" not in text:
+                        problems.append(f"step {k + 1}: checking nothing says {text!r}")
+                    expected_wrong.append("missed")
+            for v in fresh:
+                click_vertex(driver, v, keyboard)
+            chosen = driver.execute_script(PRACTICE)[5]
+            if sorted(map(int, chosen)) != sorted(fresh):
+                problems.append(f"step {k + 1}: chosen {chosen}, expected {fresh}")
+            press_button(driver, "check", keyboard)
+        phase, verdict, _, _, hash_, chosen = driver.execute_script(PRACTICE)
+        want = "finished" if k + 1 == last else "revealed"
+        if phase != want or hash_ != f"#step={k + 1}&speed=1&practice=1" or chosen:
+            problems.append(f"step {k + 1}: after checking, {phase} at {hash_}")
+            return problems
+        problems += compare(driver, dict(steps[k + 1], hash=hash_), f"practice step {k + 1}")
+        if k + 1 < last:
+            press(driver, Keys.ARROW_RIGHT)
+    score = driver.execute_script(PRACTICE)[3]
+    want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
+    if wrong_steps:
+        want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
+    if score != want:
+        problems.append(f"the score is {score!r}, expected {want!r}")
+    for k in (0, last // 2):
+        open_at(driver, search.url, f"#step={k}&practice=1")
+        phase, *_, hash_, _ = driver.execute_script(PRACTICE)
+        counter = driver.find_element(By.ID, "counter").text
+        if phase != "ask-dequeue" or counter != f"step {k} of {last}":
+            problems.append(f"#step={k}&practice=1 opens {phase} at {counter!r}")
+    return problems + check_clean(driver)
+
+
+def check_tool_faults(tool, scratch):
+    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
+    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
+    on a graph large enough to fill the pipe; a drawer without its page sources names the
+    folder it looked in. Standard error is compared whole."""
+    problems = []
+    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
+    empty = os.path.join(scratch, "no-plugins")
+    os.makedirs(empty)
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
+                          env=dict(os.environ, GVBINDIR=empty))
+    want = b'graph-paths-draw: dot failed: There is no layout engine support for "sfdp"\n'
+    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
+        problems.append(f"Graphviz without plugins: status {done.returncode}, {done.stderr!r}")
+    copy = os.path.join(scratch, "drawer")
+    shutil.copytree(os.path.join(PROJECT, "tools"), copy,
+                    ignore=shutil.ignore_patterns("__pycache__", "steps.css"))
+    done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=session,
+                          capture_output=True, timeout=120)
+    folder = os.path.join(copy, "graph_paths_draw", "page")
+    want = (f"graph-paths-draw: cannot read the page's source steps.css in {folder}: "
+            f"No such file or directory\n").encode()
+    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
+        problems.append(f"no page sources: status {done.returncode}, {done.stderr!r}")
+    return problems
 
 
 def inputs(sessions, seed):
-    """(name, standard input) of every session to open: the sample, the examples, and
-    randomized sessions that complete a search on a small graph."""
-    yield "typical-session", open(os.path.join(HERE, "transcripts", "typical-session.in"),
-                                  "rb").read()
+    """(name, program output or None, standard input) of every session to open: the sample,
+    the examples, randomized sessions, and generated ones for the layout and the sizes."""
+    yield "typical-session", None, open(os.path.join(HERE, "transcripts",
+                                                     "typical-session.in"), "rb").read()
     examples = os.path.join(PROJECT, "examples")
     for name in sorted(os.listdir(examples)):
         if name.endswith(".txt"):
-            yield name, open(os.path.join(examples, name), "rb").read()
+            yield name, None, open(os.path.join(examples, name), "rb").read()
     rng = random.Random(seed)
-    found = 0
-    while found < sessions:
-        data = random_sessions.session(rng)
-        yield f"random session {found} (seed {seed!r})", data
-        found += 1
+    for found in range(sessions):
+        yield f"random session {found} (seed {seed!r})", None, random_sessions.session(rng)
+    yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
+    for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
+        yield f"star of {leaves} leaves", program_shaped_output(
+            leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0), b""
+    for n in (60, 300):
+        edges = [(v, rng.randrange(v)) for v in range(1, n)]
+        edges += [(rng.randrange(n), rng.randrange(n)) for _ in range(n // 4)]
+        edges = list({frozenset(e): e for e in edges if e[0] != e[1]}.values())
+        yield f"random graph of {n}", program_shaped_output(n, edges, 0), b""
 
 
-def prepare(program, tool, scratch, index, name, data):
-    """(name, page file, expected steps, root, order, dump) of one session, None when it
-    completes no search or is too large to step through here, or a failure text."""
-    out = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
-    if b"contains: \n" not in out or out.count(b"Dequeue") > 30:
+def prepare(program, tool, scratch, index, name, output, data):
+    """The Search of one session, None when it completes no search, or a failure text."""
+    if output is None:
+        output = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
+    if b"contains: \n" not in output:
         return None
-    made = subprocess.run([tool, "--html"], input=out, capture_output=True,
-                          timeout=120)
-    if made.returncode != 0:
-        return f"{name}: --html gave {made.returncode}: {made.stderr!r}"
+    made = subprocess.run([tool, "--html"], input=output, capture_output=True, timeout=120)
+    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True, timeout=60)
+    if made.returncode != 0 or steps.returncode != 0:
+        return f"{name}: --html gave {made.returncode}: {made.stderr!r}, --steps {steps.stderr!r}"
     page_file = os.path.join(scratch, f"search-{index}.html")
     with open(page_file, "wb") as f:
         f.write(made.stdout)
-    n, root, adjacency, order, from_vertex = session_of(out)
-    return name, data, page_file, expected_steps(n, root, adjacency, order, from_vertex), \
-        root, order, from_vertex
+    return Search(name, data or output[:300], output, steps.stdout.decode(), page_file)
+
+
+def checks_of(search, axe, output):
+    """The checks each session gets: every session its steps; the named ones the rest."""
+    yield "steps", check_sampled_steps if search.last > 40 else check_every_step
+    name = search.name
+    if name in ("grid.txt", "random graph of 60", "random graph of 300", "two-pieces.txt"):
+        yield "layout", lambda d, s: check_layout(d, s, grid=name == "grid.txt",
+                                                  order=name != "two-pieces.txt")
+    if name == "random graph of 300":
+        yield "widths", lambda d, s: check_widths(d, s, sampled=True)
+        yield "handout of many steps", check_many_steps
+    if name in ("cycle.txt", "two-pieces.txt", "random graph of 60"):
+        yield "clicks", check_clicks
+    if name in ("path of 30", "grid.txt"):
+        yield "widths", check_widths
+    if name in ("typical-session", "grid.txt", "two-pieces.txt", "tree.txt") or \
+            (name.startswith("random session") and search.last >= 4):
+        yield "practice", check_practice
+    if name in ("cycle.txt", "grid.txt"):
+        yield "practice, wrong answers, by keys", lambda d, s: check_practice(
+            d, s, keyboard=True, wrong=True)
+    if name == "cycle.txt":
+        yield "keys", check_keys
+        yield "play and address", check_play_and_address
+        yield "policy", check_policy
+    if name == "grid.txt":
+        yield "looks", lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {
+            "unreached"})
+        yield "handout", lambda d, s: check_handout(d, s, output)
+    if name == "two-pieces.txt":
+        yield "looks", lambda d, s: check_looks(d, s, [1, s.last], set(STATE_WORDS))
+    if name in ("typical-session", "two-pieces.txt") and axe:
+        yield "axe-core", lambda d, s: check_axe(d, s, axe)
+
+
+def screenshots(driver, search, output):
+    for k, name in ((0, "first"), (search.last // 2, "middle"), (search.last, "last")):
+        open_at(driver, search.url, f"#step={k}")
+        driver.save_screenshot(os.path.join(output, f"steps-{name}.png"))
+    open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
+    click_vertex(driver, search.order[4])
+    driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
 
 
 def main():
@@ -343,51 +1020,66 @@ def main():
     parser.add_argument("program")
     parser.add_argument("tool")
     parser.add_argument("output")
-    parser.add_argument("--sessions", type=int, default=50)
+    parser.add_argument("--axe", help="axe-core's axe.min.js")
+    parser.add_argument("--sessions", type=int, default=12)
     parser.add_argument("--seed", default="page")
-    parser.add_argument("--browsers", type=int, default=min(4, os.cpu_count() or 1))
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
-    failures = 0
+    axe = args.axe if args.axe and os.path.isfile(args.axe) else None
+    failures = passed = 0
     with tempfile.TemporaryDirectory() as scratch:
-        pages = []
-        for index, (name, data) in enumerate(inputs(args.sessions * 4, args.seed)):
-            if len(pages) >= args.sessions + 6:
-                break
-            prepared = prepare(args.program, args.tool, scratch, index, name, data)
+        searches = []
+        for index, (name, output, data) in enumerate(inputs(args.sessions, args.seed)):
+            prepared = prepare(args.program, args.tool, scratch, index, name, output, data)
             if isinstance(prepared, str):
                 failures += 1
                 print("FAILED: " + prepared)
             elif prepared is not None:
-                pages.append(prepared)
-        # Each browser takes the next page as it is free; an action in a page takes a large
-        # part of a second, so several browsers share the pages.
-        local = threading.local()
-        drivers = []
-
-        def check(page):
-            if not hasattr(local, "driver"):
-                local.driver = start_browser(tempfile.mkdtemp(dir=scratch))
-                drivers.append(local.driver)
-            name, data, page_file, steps, root, order, from_vertex = page
-            shots = args.output if name == "cycle.txt" else None
-            return name, data, check_page(local.driver, "file://" + page_file, steps, root,
-                                          order, from_vertex, shots)
-
+                searches.append(prepared)
+        problems = check_tool_faults(args.tool, scratch)
+        print(("FAILED: " if problems else "passed: ") + "the tool's faults in making a page")
+        for problem in problems:
+            print("  " + problem)
+        failures += bool(problems)
+        passed += not problems
+        driver = start_browser(os.path.join(scratch, "profile"))
+        driver.set_script_timeout(120)
         try:
-            with ThreadPoolExecutor(max_workers=args.browsers) as pool:
-                for name, data, problems in pool.map(check, pages):
+            for search in searches:
+                for what, check in checks_of(search, axe, args.output):
+                    start = time.monotonic()
+                    problems = None
+                    for attempt in range(2):
+                        try:
+                            problems = check(driver, search)
+                            break
+                        except WebDriverException as error:
+                            # A tab that crashed (seen on a loaded machine) is tried once
+                            # more in a new browser; a page that crashes it crashes it again.
+                            problems = [f"the browser failed twice: {error.msg}"]
+                            print(f"the browser failed: {error.msg}", flush=True)
+                            driver.quit()
+                            driver = start_browser(tempfile.mkdtemp(dir=scratch))
+                            driver.set_script_timeout(120)
                     failures += bool(problems)
-                    print(("FAILED: " if problems else "passed: ") + name)
+                    passed += not problems
+                    print(("FAILED: " if problems else "passed: ") + f"{search.name}: {what} "
+                          f"({time.monotonic() - start:.1f} s)", flush=True)
                     for problem in problems[:8]:
                         print("  " + problem)
                     if problems:
-                        print(f"  input {data[:300]!r}")
+                        print(f"  input {search.data[:300]!r}")
+                if search.name == "grid.txt":
+                    screenshots(driver, search, args.output)
         finally:
-            for driver in drivers:
-                driver.quit()
-    print(f"{len(pages) - failures} passed, {failures} failed")
-    return 1 if failures or len(pages) < args.sessions else 0
+            driver.quit()
+    print(f"{passed} passed, {failures} failed")
+    if failures or len(searches) < args.sessions:
+        return 1
+    if axe is None:
+        print(f"SKIPPED: axe-core is not installed at {args.axe}; run npm ci as .ci/run does")
+        return SKIPPED
+    return 0
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ from .reader import NoSearch, parse
 PROG = "graph-paths-draw"
 STATUS_TEXT = ("Exit status: 0 drawn; 1 the input holds no search that can be drawn; 2 a usage "
                "error, or the tool could not do its work (a file or stream that cannot be read "
-               "or written, no Graphviz for --html, not enough memory).")
+               "or written, no Graphviz for --html or a Graphviz that fails, not enough memory).")
 
 
 class _Writer:
@@ -132,6 +132,19 @@ def _read(name, stdin):
     return parse(stdin)
 
 
+class _PageFailed(Exception):
+    """The page could not be made; the text says why."""
+
+
+def _page(search):
+    """The page of the search; raises _PageFailed when Graphviz or the page's sources fail."""
+    from . import page  # imported here: the other modes need not pay for it
+    try:
+        return page.draw_html(search)
+    except page.PageFailed as failure:
+        raise _PageFailed(str(failure)) from None
+
+
 def main(argv, stdin, stdout, stderr):
     """Runs the command with the arguments argv; returns its exit status. stdin is a binary
     stream, stdout and stderr text streams; any of them may be None for a closed one, and stdin
@@ -165,8 +178,7 @@ def main(argv, stdin, stdout, stderr):
         return 2
     try:
         if args.html:
-            from .page import draw_html  # imported here: the other modes need not pay for it
-            pieces = [draw_html(search)]
+            pieces = [_page(search)]
         elif args.steps:
             pieces = draw_steps(search)
         elif args.dot:
@@ -176,6 +188,9 @@ def main(argv, stdin, stdout, stderr):
         if stdout is None:
             raise OSError(errno.EBADF, os.strerror(errno.EBADF))
         _Writer(stdout).write(pieces)
+    except _PageFailed as failure:
+        _say(stderr, f"{PROG}: {failure}")
+        return 2
     except OSError as error:
         _say(stderr, f"{PROG}: cannot write the drawing: {error.strerror or error}")
         return 2

@@ -6,29 +6,168 @@ import json
 import os
 import re
 import subprocess
+import tempfile
+from collections import deque
 
-from .drawings import QUEUE_SHOWN, draw_dot
+from . import drawings
+
+PAGE_SOURCES = ("steps.html", "steps.css", "steps.js")
+NEATO_LIMIT = 400   # a piece of more vertices is laid out by sfdp: neato takes seconds beyond
+LABEL_SIZE = 14     # the vertex ids' font size, in the drawing's units (CSS pixels at zoom 1)
+GAP = 72            # between the reached piece and the pieces never reached
+
+
+class PageFailed(Exception):
+    """The page cannot be made: Graphviz failed, or the page's sources are missing. The text
+    says which, in words for the user."""
+
 
 def _page_sources():
     """The page's HTML, style and script, the package's data beside this module."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page")
     sources = []
-    for name in ("steps.html", "steps.css", "steps.js"):
-        with open(os.path.join(folder, name), encoding="utf-8") as f:
-            sources.append(f.read())
+    for name in PAGE_SOURCES:
+        try:
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                sources.append(f.read())
+        except OSError as error:
+            raise PageFailed(f"cannot read the page's source {name} in {folder}: "
+                             f"{error.strerror}") from None
     return sources
 
 
-def _svg(search):
-    """The graph laid out by Graphviz's dot, as an <svg> element; raises OSError."""
-    dot = "".join(draw_dot(search, ids=True))
-    done = subprocess.run(["dot", "-Tsvg"], input=dot.encode(), capture_output=True)
+def _facts(search):
+    """What the page shows, all worked out by the drawings: every step's --steps line and the
+    closing line, the dequeue order, how many vertices were queued after each step, every
+    vertex's parent (the dump) and distance (-1 for the vertices never reached)."""
+    steps = len(search.order) + 1
+    lines = "".join(drawings.draw_steps(search)).split("\n")
+    distance = search.distances()
+    return {"root": search.root, "n": search.n, "order": list(search.order),
+            "discovered": list(search.discovered), "parent": list(search.from_vertex),
+            "distance": [distance.get(v, -1) for v in range(search.n)],
+            "lines": lines[:steps], "notReached": lines[steps] if len(lines) > steps else "",
+            "shown": drawings.QUEUE_SHOWN}
+
+
+def _pieces(n, edges, reached):
+    """The vertices never reached, piece by piece (connected parts of the graph), iteratively."""
+    neighbours = {}
+    for u, v in edges:
+        neighbours.setdefault(u, []).append(v)
+        neighbours.setdefault(v, []).append(u)
+    seen = bytearray(n)
+    for v in reached:
+        seen[v] = 1
+    pieces = []
+    for start in range(n):
+        if seen[start]:
+            continue
+        seen[start] = 1
+        piece, queue = [], deque([start])
+        while queue:
+            v = queue.popleft()
+            piece.append(v)
+            for w in neighbours.get(v, ()):
+                if not seen[w]:
+                    seen[w] = 1
+                    queue.append(w)
+        pieces.append(piece)
+    return pieces
+
+
+def _graphviz(dot, engine):
+    """The positions that Graphviz's engine gives the vertices of dot, by vertex, in points.
+    The DOT goes in as a file: a Graphviz that exits before reading its input must not end
+    this process by SIGPIPE."""
+    with tempfile.TemporaryFile() as source:
+        source.write(dot.encode())
+        source.seek(0)
+        done = subprocess.run(["dot", f"-K{engine}", "-Tplain"], stdin=source,
+                              capture_output=True)
     if done.returncode != 0:
         reason = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        raise OSError(f"dot failed: {reason[0] if reason else 'status %d' % done.returncode}")
-    svg = done.stdout.decode("utf-8")
-    svg = svg[svg.index("<svg"):]
-    return re.sub(r"<!--.*?-->\n?", "", svg, flags=re.S)
+        raise PageFailed("dot failed: " + (reason[0] if reason else f"status {done.returncode}"))
+    positions = {}
+    for line in done.stdout.decode("ascii", "replace").splitlines():
+        words = line.split()
+        if words and words[0] == "node":
+            positions[int(words[1][1:])] = (float(words[2]) * 72, float(words[3]) * 72)
+    return positions
+
+
+def _lay_out(vertices, edges, size):
+    """Positions of vertices from the edges among them alone, never from the search: neato, or
+    sfdp for a large set, seeded, so that the same graph always gets the same picture; parts
+    of the set that are not connected are packed side by side. y grows downwards."""
+    engine = "neato" if len(vertices) <= NEATO_LIMIT else "sfdp"
+    inches = size / 72
+    dot = [f"graph layout {{\n  graph [start=1, pack=true, overlap=false];\n"
+           f"  node [shape=circle, fixedsize=true, width={inches:.3f}, label=\"\"];\n"]
+    dot += [f"  v{v};\n" for v in vertices]
+    dot += [f"  v{u} -- v{v};\n" for u, v in edges]
+    dot.append("}\n")
+    positions = _graphviz("".join(dot), engine)
+    top = max(y for _, y in positions.values())
+    left = min(x for x, _ in positions.values())
+    return {v: (x - left, top - y) for v, (x, y) in positions.items()}
+
+
+def _box(positions, margin):
+    xs = [x for x, _ in positions.values()]
+    ys = [y for _, y in positions.values()]
+    return min(xs) - margin, min(ys) - margin, max(xs) + margin, max(ys) + margin
+
+
+def _svg(search):
+    """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
+    out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
+    of their own that the last step labels."""
+    radius = max(LABEL_SIZE, 4 + 0.32 * LABEL_SIZE * len(str(max(search.n - 1, 0))))
+    margin = radius + 22  # room for the distance label over the vertex
+    edges = list(search.edges())
+    reached = set(search.order)
+    positions = _lay_out(search.order, [e for e in edges if e[0] in reached], 2 * radius + 20)
+    x0, y0, x1, y1 = _box(positions, margin)
+    box = ""
+    pieces = _pieces(search.n, edges, reached)
+    if pieces:
+        away = [v for piece in pieces for v in piece]
+        placed = _lay_out(away, [e for e in edges if e[0] not in reached], 2 * radius + 20)
+        bx0, by0, bx1, by1 = _box(placed, margin)
+        below = x1 - x0 > y1 - y0  # the pieces go along the reached piece's shorter side
+        dx = x0 - bx0 if below else x1 + GAP - bx0
+        dy = y1 + GAP + 28 - by0 if below else y0 + 28 - by0
+        positions.update((v, (x + dx, y + dy)) for v, (x, y) in placed.items())
+        bx0, by0, bx1, by1 = bx0 + dx, by0 + dy - 28, bx1 + dx, by1 + dy
+        box = (f'<g id="not-reached-piece" class="not-reached-piece" data-shown="no">'
+               f'<rect x="{bx0:.1f}" y="{by0:.1f}" width="{bx1 - bx0:.1f}" '
+               f'height="{by1 - by0:.1f}" rx="8"/>'
+               f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">not reached from {search.root}</text>'
+               f'</g>')
+        x1, y1 = max(x1, bx1), max(y1, by1)
+    width, height = x1 - x0, y1 - y0
+    out = [f'<svg xmlns="http://www.w3.org/2000/svg" id="drawing" viewBox="{x0:.1f} {y0:.1f} '
+           f'{width:.1f} {height:.1f}" width="{width:.0f}" height="{height:.0f}" '
+           f'role="group" aria-label="the graph, {search.n} vertices">', box, '<g id="edges">']
+    for u, v in edges:
+        (ux, uy), (vx, vy) = positions[u], positions[v]
+        out.append(f'<line data-edge="{u}-{v}" x1="{ux:.1f}" y1="{uy:.1f}" x2="{vx:.1f}" '
+                   f'y2="{vy:.1f}"/>')
+    out.append('</g><g id="vertices">')
+    r = f"{radius:.1f}"
+    distance = search.distances()  # written once, shown from the vertex's discovery on
+    for v in range(search.n):
+        x, y = positions[v]
+        mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
+        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" tabindex="0" '
+                   f'role="button"><circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
+                   f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
+                   f'<text class="distance" x="{radius * 0.75:.1f}" y="{-radius - 9:.1f}">'
+                   f'{f"d={distance[v]}" if v in distance else ""}</text>'
+                   f'</g>')
+    out.append("</g></svg>")
+    return "".join(out), positions, radius
 
 
 def _csp_hash(text):
@@ -36,15 +175,16 @@ def _csp_hash(text):
 
 
 def draw_html(search, sources=None):
-    """The self-contained page that steps through the search, as one string."""
+    """The self-contained page that steps through the search, as one string; raises
+    PageFailed."""
     html, css, script = sources or _page_sources()
-    data = {"root": search.root, "n": search.n, "order": search.order,
-            "parent": search.from_vertex.tolist(), "shown": QUEUE_SHOWN}
+    svg, positions, radius = _svg(search)
+    data = _facts(search)
+    data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
+    data["radius"] = round(radius, 1)
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",
-              "style": css, "script": script, "svg": _svg(search),
+              "style": css, "script": script, "svg": svg, "root": str(search.root),
               "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")}
     return re.sub(r"@(\w+)@", lambda m: values[m.group(1)], html)
-
-
