@@ -26,7 +26,7 @@ import subprocess
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
-from support.program import output_of, what_the_program_did  # noqa: F401  (the page test's)
+from support.program import output_of, what_the_program_did
 from support.report import report_cases
 from support.sessions import session
 from support.tool import load_tool, run_in_process

@@ -56,8 +56,8 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-import random_sessions  # noqa: E402  (the session generator)
-from draw_properties_test import program_shaped_output, what_the_program_did  # noqa: E402
+from support.program import what_the_program_did  # noqa: E402
+from support.sessions import program_shaped_output, session  # noqa: E402
 from support.browser import start_browser  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
@@ -944,7 +944,7 @@ def inputs(sessions, seed):
             yield name, None, open(os.path.join(examples, name), "rb").read()
     rng = random.Random(seed)
     for found in range(sessions):
-        yield f"random session {found} (seed {seed!r})", None, random_sessions.session(rng)
+        yield f"random session {found} (seed {seed!r})", None, session(rng)
     yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
     for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
         yield f"star of {leaves} leaves", program_shaped_output(

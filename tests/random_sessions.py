@@ -18,7 +18,7 @@ import sys
 from concurrent.futures import ThreadPoolExecutor
 
 from support.report import report_cases
-from support.sessions import session  # noqa: F401  (also imported from here by the page test)
+from support.sessions import session
 from support.texts import (ANSWER, BANNER, DUMP_HEADER, LISTING_HEADER, NOTE, QUERY_PROMPT,
                            RETRY)
 
