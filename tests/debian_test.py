@@ -44,93 +44,126 @@ def main():
     source, build, cpack, version = sys.argv[1:5]
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
                           check=True).stdout.strip()
-    checks = []
     with tempfile.TemporaryDirectory() as scratch:
         tree = os.path.join(scratch, "graph-paths")
         clean_copy(source, tree)
-        deps = subprocess.run(["dpkg-checkbuilddeps"], cwd=tree, capture_output=True, text=True)
-        checks.append((f"dpkg-checkbuilddeps: {deps.stderr.strip()!r}", deps.returncode == 0))
-        environment = {k: v for k, v in os.environ.items()
-                       if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "DESTDIR")}
-        environment["DEB_BUILD_OPTIONS"] = f"parallel={min(os.cpu_count() or 1, 8)}"
-        with open(os.path.join(scratch, "build.log"), "w+") as log:
-            done = subprocess.run(["dpkg-buildpackage", "-us", "-uc"], cwd=tree, stdout=log,
-                                  stderr=subprocess.STDOUT, env=environment)
-            log.seek(0)
-            text = log.read()
-        if done.returncode != 0:
-            print(text[-20000:])
-        checks.append((f"dpkg-buildpackage -us -uc: status {done.returncode}",
-                       done.returncode == 0))
-        if done.returncode != 0:
+        checks, text = build_checks(scratch, tree)
+        if text is None:
             return report(checks)
-        made = sorted(os.listdir(scratch))
         wanted = [f"graph-paths-dbgsym_{version}_{arch}.deb", f"graph-paths_{version}.dsc",
                   f"graph-paths_{version}.tar.xz", f"graph-paths_{version}_{arch}.buildinfo",
                   f"graph-paths_{version}_{arch}.changes", f"graph-paths_{version}_{arch}.deb"]
-        checks.append((f"it makes the source, binary and -dbgsym packages: {made}",
-                       all(name in made for name in wanted)))
-        warnings = [line for line in text.splitlines() if re.search(r"\bwarning:", line)]
-        checks.append((f"no compiler warning: {warnings[:3]}", not warnings))
-        tests = re.findall(r"^(\d+)% tests passed, 0 tests failed out of (\d+)$", text, re.M)
-        ran = re.findall(r"Test +#\d+: (\S+) ", text)
-        checks.append((f"dh_auto_test: {tests}; neither the browser's nor the install's tests "
-                       "ran", len(tests) == 1 and tests[0][0] == "100" and
-                       not {"page", "install", "package", "debian", "ci-script"} & set(ran)))
-
+        checks += made_checks(scratch, wanted, text)
         changes = os.path.join(scratch, wanted[4])
-        lintian = subprocess.run(["lintian", "--pedantic", "-I", "-E", changes],
-                                 capture_output=True, text=True)
-        print(lintian.stdout + lintian.stderr)
-        checks.append(("lintian --pedantic -I -E on the .changes: nothing left",
-                       lintian.returncode == 0 and not lintian.stdout.strip()))
-
+        checks += lintian_checks(changes)
         deb = os.path.join(scratch, wanted[5])
-        data = read(deb)
-        found = packages.problems(data, release_epoch(source))
-        checks.append((f"every entry of the binary package has the standard mode, owner and "
-                       f"the release's time: {found[:5]}", not found))
-        with tempfile.TemporaryDirectory() as out:
-            subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
-                            out], check=True, stdout=subprocess.DEVNULL)
-            cpacked = os.path.join(out, wanted[5])
-            theirs, ours = packages.contents(read(cpacked)), packages.contents(data)
-            cpack_fields, dh_fields = fields(cpacked), fields(deb)
-        checks.append((f"the same files and folders as CPack's: {sorted(set(theirs) ^ set(ours))}",
-                       set(theirs) == set(ours)))
-        differ = sorted(path for path in set(theirs) & set(ours)
-                        if theirs[path][:2] != ours[path][:2] or
-                        (theirs[path][2] != ours[path][2] and path != "/usr/bin/graph-paths"))
-        checks.append((f"each with CPack's mode and bytes (the program aside): {differ}",
-                       not differ))
-        same = ["Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
-                "Recommends", "Description"]
-        checks.append((f"the control fields {same} are CPack's",
-                       all(cpack_fields.get(f) == dh_fields.get(f) for f in same)))
-        depends = [sorted(f.get("Depends", "").split(", ")) for f in (cpack_fields, dh_fields)]
-        checks.append((f"and so are the dependencies: {depends[1]}", depends[0] == depends[1]))
-
+        checks += contents_checks(source, build, cpack, deb)
         with tempfile.TemporaryDirectory() as unpacked:
             subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
             subprocess.run(["dpkg-deb", "--extract", os.path.join(scratch, wanted[0]),
                             unpacked], check=True)
             program = os.path.join(unpacked, "usr", "bin", "graph-paths")
-            hardening = subprocess.run(["hardening-check", program], capture_output=True,
-                                       text=True).stdout
-            for feature in ("Position Independent Executable", "Stack protected",
-                            "Read-only relocations", "Immediate binding"):
-                checks.append((f"hardening-check: {feature}: yes",
-                               f" {feature}: yes" in hardening))
-            notes = subprocess.run(["readelf", "-n", program], capture_output=True,
-                                   text=True).stdout
-            build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
-            debug = os.path.join(unpacked, "usr", "lib", "debug", ".build-id", build_id[:2],
-                                 build_id[2:] + ".debug")
-            checks.append((f"the -dbgsym package holds the program's debug information "
-                           f"(build id {build_id})", os.path.isfile(debug)))
-
+            checks += hardening_checks(program)
+            checks += dbgsym_checks(unpacked, program)
         checks += autopkgtest(changes)
     return report(checks)
+
+
+def build_checks(scratch, tree):
+    """dpkg-checkbuilddeps and dpkg-buildpackage -us -uc in tree, its log in scratch: the
+    checks, and the log's text (None when the build failed)."""
+    checks = []
+    deps = subprocess.run(["dpkg-checkbuilddeps"], cwd=tree, capture_output=True, text=True)
+    checks.append((f"dpkg-checkbuilddeps: {deps.stderr.strip()!r}", deps.returncode == 0))
+    environment = {k: v for k, v in os.environ.items()
+                   if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "DESTDIR")}
+    environment["DEB_BUILD_OPTIONS"] = f"parallel={min(os.cpu_count() or 1, 8)}"
+    with open(os.path.join(scratch, "build.log"), "w+") as log:
+        done = subprocess.run(["dpkg-buildpackage", "-us", "-uc"], cwd=tree, stdout=log,
+                              stderr=subprocess.STDOUT, env=environment)
+        log.seek(0)
+        text = log.read()
+    if done.returncode != 0:
+        print(text[-20000:])
+    checks.append((f"dpkg-buildpackage -us -uc: status {done.returncode}",
+                   done.returncode == 0))
+    return checks, text if done.returncode == 0 else None
+
+
+def made_checks(scratch, wanted, text):
+    """What the build made, warning-free, and the tests it ran, by its log's text."""
+    checks = []
+    made = sorted(os.listdir(scratch))
+    checks.append((f"it makes the source, binary and -dbgsym packages: {made}",
+                   all(name in made for name in wanted)))
+    warnings = [line for line in text.splitlines() if re.search(r"\bwarning:", line)]
+    checks.append((f"no compiler warning: {warnings[:3]}", not warnings))
+    tests = re.findall(r"^(\d+)% tests passed, 0 tests failed out of (\d+)$", text, re.M)
+    ran = re.findall(r"Test +#\d+: (\S+) ", text)
+    checks.append((f"dh_auto_test: {tests}; neither the browser's nor the install's tests "
+                   "ran", len(tests) == 1 and tests[0][0] == "100" and
+                   not {"page", "install", "package", "debian", "ci-script"} & set(ran)))
+    return checks
+
+
+def lintian_checks(changes):
+    """lintian on the .changes."""
+    lintian = subprocess.run(["lintian", "--pedantic", "-I", "-E", changes],
+                             capture_output=True, text=True)
+    print(lintian.stdout + lintian.stderr)
+    return [("lintian --pedantic -I -E on the .changes: nothing left",
+             lintian.returncode == 0 and not lintian.stdout.strip())]
+
+
+def contents_checks(source, build, cpack, deb):
+    """The binary package's entries, and its files, folders and control fields against those of
+    the CPack package of build."""
+    checks = []
+    data = read(deb)
+    found = packages.problems(data, release_epoch(source))
+    checks.append((f"every entry of the binary package has the standard mode, owner and "
+                   f"the release's time: {found[:5]}", not found))
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
+                        out], check=True, stdout=subprocess.DEVNULL)
+        cpacked = os.path.join(out, os.path.basename(deb))
+        theirs, ours = packages.contents(read(cpacked)), packages.contents(data)
+        cpack_fields, dh_fields = fields(cpacked), fields(deb)
+    checks.append((f"the same files and folders as CPack's: {sorted(set(theirs) ^ set(ours))}",
+                   set(theirs) == set(ours)))
+    differ = sorted(path for path in set(theirs) & set(ours)
+                    if theirs[path][:2] != ours[path][:2] or
+                    (theirs[path][2] != ours[path][2] and path != "/usr/bin/graph-paths"))
+    checks.append((f"each with CPack's mode and bytes (the program aside): {differ}",
+                   not differ))
+    same = ["Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
+            "Recommends", "Description"]
+    checks.append((f"the control fields {same} are CPack's",
+                   all(cpack_fields.get(f) == dh_fields.get(f) for f in same)))
+    depends = [sorted(f.get("Depends", "").split(", ")) for f in (cpack_fields, dh_fields)]
+    checks.append((f"and so are the dependencies: {depends[1]}", depends[0] == depends[1]))
+    return checks
+
+
+def hardening_checks(program):
+    """hardening-check on the packaged program."""
+    hardening = subprocess.run(["hardening-check", program], capture_output=True,
+                               text=True).stdout
+    return [(f"hardening-check: {feature}: yes", f" {feature}: yes" in hardening)
+            for feature in ("Position Independent Executable", "Stack protected",
+                            "Read-only relocations", "Immediate binding")]
+
+
+def dbgsym_checks(unpacked, program):
+    """The -dbgsym package, unpacked with the binary package, holds the program's debug
+    information."""
+    notes = subprocess.run(["readelf", "-n", program], capture_output=True,
+                           text=True).stdout
+    build_id = re.search(r"Build ID: ([0-9a-f]+)", notes).group(1)
+    debug = os.path.join(unpacked, "usr", "lib", "debug", ".build-id", build_id[:2],
+                         build_id[2:] + ".debug")
+    return [(f"the -dbgsym package holds the program's debug information "
+             f"(build id {build_id})", os.path.isfile(debug))]
 
 
 def autopkgtest(changes):

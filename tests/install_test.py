@@ -74,19 +74,34 @@ def readme_commands(source, start):
     return [line[4:] for line in text.splitlines() if line.startswith("    " + start)]
 
 
+QUIET = dict(check=True, stdout=subprocess.DEVNULL)
+
+
+def check(what, ok):
+    """One (what, ok) check for the report, ok made a truth value."""
+    return what, bool(ok)
+
+
 def undo_checks(cmake, cpack, build, source, scratch):
     """The README's install into a prefix, things run in the build tree, the README's undo."""
-    checks = []
     prefix = os.path.join(scratch, "home", ".local")
     for path, text in BEFORE.items():
         os.makedirs(os.path.dirname(os.path.join(prefix, path)), exist_ok=True)
         with open(os.path.join(prefix, path), "wb") as f:
             f.write(text)
     before = state(prefix)
-    quiet = dict(check=True, stdout=subprocess.DEVNULL)
+    return (prefix_install_checks(cmake, build, source, scratch, prefix, before) +
+            undo_all_checks(cmake, cpack, build, scratch, prefix, before) +
+            undo_changed_checks(cmake, build, prefix, before))
+
+
+def prefix_install_checks(cmake, build, source, scratch, prefix, before):
+    """The README's install into prefix, twice: what it makes, its modes, the README's commands
+    run from it, the undo it puts there."""
+    checks = []
     for _ in range(2):  # an install over an install is undone as one
         subprocess.run([cmake, "--install", build, "--prefix", prefix],
-                       preexec_fn=lambda: os.umask(0o002), **quiet)
+                       preexec_fn=lambda: os.umask(0o002), **QUIET)
     made = state(prefix)
     odd = sorted(p for p, s in made.items() if p not in before and stat.S_IMODE(s[0]) != (
         0o755 if len(s) == 1 or p.startswith("bin/") or p.endswith("/uninstall") else 0o644))
@@ -102,20 +117,26 @@ def undo_checks(cmake, cpack, build, source, scratch):
                        "example", done.returncode == 0 and not done.stderr and
                        done.stdout == read(os.path.join(source, "tests", "transcripts",
                                                         "example-grid.out"))))
-    undo = os.path.join(prefix, "share", "graph-paths", "uninstall")
     checks.append(("the undo is a program", made.get("share/graph-paths/uninstall", (0,))[0] &
                    0o777 == 0o755))
+    return checks
 
+
+def undo_all_checks(cmake, cpack, build, scratch, prefix, before):
+    """After what else runs in the same build tree, the undo of the install into prefix leaves
+    it as it was before, and another install's undo where it is."""
+    checks = []
     # What else runs in the same build tree: a package, the installs of the tests.
     subprocess.run([cpack, "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"),
-                    "-B", os.path.join(scratch, "package")], **quiet)
+                    "-B", os.path.join(scratch, "package")], **QUIET)
     for destdir, other in [(os.path.join(scratch, "destdir"), "/usr"),
                            ("", os.path.join(scratch, "other"))]:
         subprocess.run([cmake, "--install", build, "--prefix", other],
-                       env=dict(os.environ, DESTDIR=destdir), **quiet)
+                       env=dict(os.environ, DESTDIR=destdir), **QUIET)
     checks.append(("the build tree's install_manifest.txt no longer names that install",
                    prefix not in read(os.path.join(build, "install_manifest.txt")).decode()))
 
+    undo = os.path.join(prefix, "share", "graph-paths", "uninstall")
     done = subprocess.run(["sh", undo], capture_output=True, text=True)
     checks.append((f"the undo ends with status 0 and says nothing: {done.returncode}, "
                    f"{done.stdout + done.stderr!r}",
@@ -129,12 +150,17 @@ def undo_checks(cmake, cpack, build, source, scratch):
     checks.append(("the other install's undo is still there",
                    os.path.exists(os.path.join(scratch, "other", "share", "graph-paths",
                                                "uninstall"))))
+    return checks
 
-    # A file changed since the install stays, with the folders that hold it.
-    subprocess.run([cmake, "--install", build, "--prefix", prefix], **quiet)
+
+def undo_changed_checks(cmake, build, prefix, before):
+    """A file changed since the install stays, with the folders that hold it."""
+    checks = []
+    subprocess.run([cmake, "--install", build, "--prefix", prefix], **QUIET)
     kept = os.path.join(prefix, "share", "doc", "graph-paths", "examples", "README.md")
     with open(kept, "ab") as f:
         f.write(b"my notes\n")
+    undo = os.path.join(prefix, "share", "graph-paths", "uninstall")
     done = subprocess.run(["sh", undo], capture_output=True, text=True)
     wanted = f"uninstall: kept {kept}: it changed since it was installed\n"
     checks.append((f"a file changed since: status 1 and {wanted!r}: {done.returncode}, "
@@ -177,87 +203,103 @@ def with_package(cpack, build, scratch, run):
     return checks
 
 
-def main():
-    cmake, cpack, build, source, version = sys.argv[1:6]
+def installed_tree_checks(source, usr):
+    """What an install into /usr (staged in a DESTDIR) puts where: the program, the changelog,
+    the copyright file, lintian's overrides, the examples; and no undo."""
+    doc = os.path.join(usr, "share", "doc", "graph-paths")
+    checks = [check("bin/graph-paths is an executable",
+                    os.access(os.path.join(usr, "bin", "graph-paths"), os.X_OK))]
+    checks.append(check("share/doc/graph-paths/changelog.gz is the package's changelog, "
+                        "compressed",
+                        gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
+                        read(os.path.join(source, "debian", "changelog"))))
+    copyright_text = read(os.path.join(doc, "copyright")).decode()
+    licence = read(os.path.join(source, "LICENSE")).decode()
+    licence = licence[licence.index("Permission"):].rstrip("\n").split("\n")
+    licence = "\n ".join(line or "." for line in licence)
+    checks.append(check("share/doc/graph-paths/copyright is debian/copyright, in Debian's "
+                        "format, with the licence of LICENSE",
+                        copyright_text.encode() == read(os.path.join(source, "debian",
+                                                                     "copyright")) and
+                        copyright_text.startswith("Format: ") and
+                        copyright_text.endswith(f"\nLicense: Expat\n {licence}\n")))
+    checks.append(check("an install into /usr holds lintian's overrides of the package",
+                        read(os.path.join(usr, "share", "lintian", "overrides",
+                                          "graph-paths")) ==
+                        read(os.path.join(source, "debian", "graph-paths.lintian-overrides"))))
+    checks.append(check("a staged install (DESTDIR) holds no undo",
+                        not os.path.exists(os.path.join(usr, "share", "graph-paths",
+                                                        "uninstall"))))
+    examples = sorted(f for f in os.listdir(os.path.join(source, "examples")))
+    checks.append(check("every example is installed",
+                        sorted(os.listdir(os.path.join(doc, "examples"))) == examples))
+    return checks
+
+
+def manual_page_checks(build, source, usr):
+    """The manual pages of the install into /usr (staged), compressed, and in the manifest."""
     checks = []
-    with tempfile.TemporaryDirectory() as scratch:
-        checks += with_package(cpack, build, scratch,
-                               lambda: undo_checks(cmake, cpack, build, source, scratch))
+    for page in ["graph-paths.1", "graph-paths-draw.1"]:
+        installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
+        checks.append(check(f"share/man/man1/{page}.gz is the page, compressed",
+                            os.path.exists(installed) and
+                            gzip.decompress(read(installed)) ==
+                            read(os.path.join(source, "doc", page))))
+    manifest = read(os.path.join(build, "install_manifest.txt")).decode().splitlines()
+    checks.append(check("the manifest lists both pages written at install time",
+                        all(f"/usr/share/man/man1/{page}" in manifest
+                            for page in ["graph-paths.1.gz", "graph-paths-draw.1.gz"])))
+    return checks
 
-    def check(what, ok):
-        checks.append((what, bool(ok)))
 
-    with tempfile.TemporaryDirectory() as destdir:
-        subprocess.run([cmake, "--install", build, "--prefix", "/usr"], check=True,
-                       env=dict(os.environ, DESTDIR=destdir), stdout=subprocess.DEVNULL)
-        usr = os.path.join(destdir, "usr")
-        doc = os.path.join(usr, "share", "doc", "graph-paths")
+def installed_program_checks(source, usr):
+    """The installed program runs the installed grid example; the installed graph-paths-draw
+    draws that session, and writes its page."""
+    checks = []
+    program = os.path.join(usr, "bin", "graph-paths")
+    with open(os.path.join(usr, "share", "doc", "graph-paths", "examples", "grid.txt"),
+              "rb") as stdin:
+        done = subprocess.run([program], stdin=stdin, capture_output=True, timeout=30)
+    expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
+    checks.append(check("the installed program runs the installed grid example",
+                        done.returncode == 0 and not done.stderr and done.stdout == expected))
 
-        program = os.path.join(usr, "bin", "graph-paths")
-        check("bin/graph-paths is an executable", os.access(program, os.X_OK))
-        for page in ["graph-paths.1", "graph-paths-draw.1"]:
-            installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
-            check(f"share/man/man1/{page}.gz is the page, compressed",
-                  os.path.exists(installed) and
-                  gzip.decompress(read(installed)) == read(os.path.join(source, "doc", page)))
-        manifest = read(os.path.join(build, "install_manifest.txt")).decode().splitlines()
-        check("the manifest lists both pages written at install time",
-              all(f"/usr/share/man/man1/{page}" in manifest
-                  for page in ["graph-paths.1.gz", "graph-paths-draw.1.gz"]))
-        check("share/doc/graph-paths/changelog.gz is the package's changelog, compressed",
-              gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
-              read(os.path.join(source, "debian", "changelog")))
-        copyright_text = read(os.path.join(doc, "copyright")).decode()
-        licence = read(os.path.join(source, "LICENSE")).decode()
-        licence = licence[licence.index("Permission"):].rstrip("\n").split("\n")
-        licence = "\n ".join(line or "." for line in licence)
-        check("share/doc/graph-paths/copyright is debian/copyright, in Debian's format, with "
-              "the licence of LICENSE",
-              copyright_text.encode() == read(os.path.join(source, "debian", "copyright")) and
-              copyright_text.startswith("Format: ") and
-              copyright_text.endswith(f"\nLicense: Expat\n {licence}\n"))
-        check("an install into /usr holds lintian's overrides of the package",
-              read(os.path.join(usr, "share", "lintian", "overrides", "graph-paths")) ==
-              read(os.path.join(source, "debian", "graph-paths.lintian-overrides")))
-        check("a staged install (DESTDIR) holds no undo",
-              not os.path.exists(os.path.join(usr, "share", "graph-paths", "uninstall")))
-        examples = sorted(f for f in os.listdir(os.path.join(source, "examples")))
-        check("every example is installed",
-              sorted(os.listdir(os.path.join(doc, "examples"))) == examples)
+    draw = os.path.join(usr, "bin", "graph-paths-draw")
+    drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=30)
+    expected = read(os.path.join(source, "tests", "draw", "example-grid.tree"))
+    checks.append(check("the installed graph-paths-draw draws that session",
+                        os.access(draw, os.X_OK) and drawn.returncode == 0 and
+                        drawn.stdout == expected))
+    page = subprocess.run([draw, "--html"], input=done.stdout, capture_output=True,
+                          timeout=60)
+    checks.append(check("the installed graph-paths-draw writes the page from its installed "
+                        "sources", page.returncode == 0 and b'data-state' in page.stdout and
+                        b"@svg@" not in page.stdout))
+    return checks
 
-        with open(os.path.join(doc, "examples", "grid.txt"), "rb") as stdin:
-            done = subprocess.run([program], stdin=stdin, capture_output=True, timeout=30)
-        expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
-        check("the installed program runs the installed grid example",
-              done.returncode == 0 and not done.stderr and done.stdout == expected)
 
-        # The examples README's commands for the package, from a folder of one's own.
-        for command in readme_commands(source, "graph-paths "):
-            with tempfile.TemporaryDirectory() as folder:
-                ran = subprocess.run(
-                    ["sh", "-c", command.replace(" /usr/", f" {usr}/")], capture_output=True,
-                    cwd=folder, env=dict(os.environ, PATH=os.path.join(usr, "bin") +
-                                         os.pathsep + os.environ["PATH"]))
-                page = os.path.join(folder, "search.html")
-                made = read(page) if os.path.exists(page) else ran.stdout
-            check(f"from another folder, the examples README's `{command}` runs",
-                  ran.returncode == 0 and not ran.stderr and made and
-                  (b"data-state" in made) == ("--html" in command))
+def readme_command_checks(source, usr):
+    """The examples README's commands for the package, from a folder of one's own."""
+    checks = []
+    for command in readme_commands(source, "graph-paths "):
+        with tempfile.TemporaryDirectory() as folder:
+            ran = subprocess.run(
+                ["sh", "-c", command.replace(" /usr/", f" {usr}/")], capture_output=True,
+                cwd=folder, env=dict(os.environ, PATH=os.path.join(usr, "bin") +
+                                     os.pathsep + os.environ["PATH"]))
+            page = os.path.join(folder, "search.html")
+            made = read(page) if os.path.exists(page) else ran.stdout
+        checks.append(check(f"from another folder, the examples README's `{command}` runs",
+                            ran.returncode == 0 and not ran.stderr and made and
+                            (b"data-state" in made) == ("--html" in command)))
+    return checks
 
-        draw = os.path.join(usr, "bin", "graph-paths-draw")
-        drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=30)
-        expected = read(os.path.join(source, "tests", "draw", "example-grid.tree"))
-        check("the installed graph-paths-draw draws that session",
-              os.access(draw, os.X_OK) and drawn.returncode == 0 and drawn.stdout == expected)
-        page = subprocess.run([draw, "--html"], input=done.stdout, capture_output=True,
-                              timeout=60)
-        check("the installed graph-paths-draw writes the page from its installed sources",
-              page.returncode == 0 and b'data-state' in page.stdout and b"@svg@" not in
-              page.stdout)
 
-    # The pages name the examples where this install put them, for each install the README
-    # gives: a prefix of one's own (after the one above, in the same build tree), and the
-    # prefix the build was configured with.
+def page_example_checks(cmake, build):
+    """The pages name the examples where this install put them, for each install the README
+    gives: a prefix of one's own (after the one into /usr, in the same build tree), and the
+    prefix the build was configured with."""
+    checks = []
     with tempfile.TemporaryDirectory() as home:
         for what, command, root, base in [
                 ("--prefix ~/.local", ["--prefix", os.path.join(home, ".local")], "",
@@ -269,21 +311,42 @@ def main():
             pages = "".join(gzip.decompress(read(page)).decode() for page in
                             glob.glob(os.path.join(base, "**", "man1", "*.gz"), recursive=True))
             named = set(re.findall(r"(/\S*/share/doc/graph-paths/examples)", pages))
-            check(f"after an install with {what}, the pages name only the examples folder it "
-                  f"made: {sorted(named)}",
-                  named and all(os.path.isdir(root + folder) for folder in named) and
-                  "/usr/share/doc" not in pages)
+            checks.append(check(f"after an install with {what}, the pages name only the "
+                                f"examples folder it made: {sorted(named)}",
+                                named and all(os.path.isdir(root + folder) for folder in named)
+                                and "/usr/share/doc" not in pages))
+    return checks
 
+
+def version_checks(source, version):
+    """The version is the same in the build, the changelogs and the manual pages."""
     first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
                             re.M)
     package_entry = re.match(r"graph-paths \((\S+)\)", read(
         os.path.join(source, "debian", "changelog")).decode())
-    check(f"CHANGELOG.md, debian/changelog and the manual pages give version {version}",
-          first_entry and first_entry.group(1) == version and
-          package_entry and package_entry.group(1) == version and
-          all(f".Os graph-paths {version}\n" in read(os.path.join(source, "doc", page)).decode()
-              for page in os.listdir(os.path.join(source, "doc")) if page.endswith(".1")))
+    doc = os.path.join(source, "doc")
+    return [check(f"CHANGELOG.md, debian/changelog and the manual pages give version {version}",
+                  first_entry and first_entry.group(1) == version and
+                  package_entry and package_entry.group(1) == version and
+                  all(f".Os graph-paths {version}\n" in read(os.path.join(doc, page)).decode()
+                      for page in os.listdir(doc) if page.endswith(".1")))]
 
+
+def main():
+    cmake, cpack, build, source, version = sys.argv[1:6]
+    with tempfile.TemporaryDirectory() as scratch:
+        checks = with_package(cpack, build, scratch,
+                              lambda: undo_checks(cmake, cpack, build, source, scratch))
+    with tempfile.TemporaryDirectory() as destdir:
+        subprocess.run([cmake, "--install", build, "--prefix", "/usr"], check=True,
+                       env=dict(os.environ, DESTDIR=destdir), stdout=subprocess.DEVNULL)
+        usr = os.path.join(destdir, "usr")
+        checks += installed_tree_checks(source, usr)
+        checks += manual_page_checks(build, source, usr)
+        checks += installed_program_checks(source, usr)
+        checks += readme_command_checks(source, usr)
+    checks += page_example_checks(cmake, build)
+    checks += version_checks(source, version)
     return report(checks)
 
 

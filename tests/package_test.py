@@ -93,7 +93,6 @@ def main():
     cmake, cpack, source, build, version = sys.argv[1:6]
     arch = output("dpkg", "--print-architecture").strip()
     epoch = release_epoch(source)
-    checks = []
     unset = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
     with tempfile.TemporaryDirectory() as out:
         subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B", out],
@@ -104,71 +103,100 @@ def main():
         print(output("dpkg-deb", "--contents", deb))
         data = read(deb)
         contents = packages.contents(data)
-        files = sorted(p.lstrip("/") for p, (kind, _, _) in contents.items() if kind != b"5")
-        folders = sorted(p.lstrip("/") for p, (kind, _, _) in contents.items() if kind == b"5")
-        checks.append(("the package holds the installed files and nothing else", files == FILES))
-        checks.append(("and the folders above them and no other", folders == FOLDERS))
-        found = packages.problems(data, epoch)
-        checks.append((f"every entry 0755 (folders, programs) or 0644, owned by root, dated the "
-                       f"release ({epoch}): {found[:5]}", not found))
-
-        control = fields(deb)
-        # cpack counts the bytes of the files and the size of each folder as its file system
-        # reports it (4096 on ext4), in KiB rounded up.
-        staged = os.path.join(out, "_CPack_Packages", "Linux", "DEB",
-                              f"graph-paths-{version}-Linux")
-        size = (sum(len(body) for _, _, body in contents.values() if body is not None) +
-                sum(os.stat(os.path.join(staged, folder)).st_size for folder in FOLDERS) +
-                1023) // 1024
-        wanted = {"Package": "graph-paths", "Version": version, "Architecture": arch,
-                  "Maintainer": PLACEHOLDER, "Installed-Size": str(size),
-                  "Section": "education", "Priority": "optional", "Recommends": "graphviz",
-                  "Description": described(source)}
-        for name, value in wanted.items():
-            checks.append((f"{name}: {control.get(name)!r}", control.get(name) == value))
-        checks.append((f"Depends, from dpkg-shlibdeps and python3: {control.get('Depends')!r}",
-                       re.fullmatch("python3, " + SHLIBS, control.get("Depends", ""))))
-        checks.append((f"no other field: {sorted(control)}",
-                       sorted(control) == sorted([*wanted, "Depends"])))
-
-        with tempfile.TemporaryDirectory() as unpacked:
-            subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
-            program = f"{unpacked}/usr/bin/graph-paths"
-            sections = output("readelf", "-S", program)
-            checks.append(("the program is stripped", ".symtab" not in sections and
-                           ".debug_info" not in sections))
-            # hardening-check exits 1 here for its Fortify line alone: the program makes no
-            # libc call that fortification can check (the compiler's own memcpy, memmove and
-            # memset calls have no fortified form), which the compile flags below pin instead.
-            hardening = subprocess.run(["hardening-check", program],
-                                       capture_output=True, text=True).stdout
-            print(hardening)
-            for feature in ("Position Independent Executable", "Stack protected",
-                            "Read-only relocations", "Immediate binding"):
-                checks.append((f"hardening-check: {feature}: yes",
-                               f" {feature}: yes" in hardening))
-        if shutil.which("lintian"):
-            done = subprocess.run(["lintian", "--pedantic", "-I", "-E", deb],
-                                  capture_output=True, text=True)
-            print(done.stdout + done.stderr)
-            checks.append((f"lintian --pedantic -I -E reports {LINTIAN_LEFT} alone",
-                           done.stdout.splitlines() == LINTIAN_LEFT))
-        else:
-            print("lintian is not installed: not run")
-
-        # A given SOURCE_DATE_EPOCH dates everything, and changes nothing else.
-        given = os.path.join(out, "given")
-        subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
-                        given], check=True, stdout=subprocess.DEVNULL,
-                       env=dict(unset, SOURCE_DATE_EPOCH=str(GIVEN_EPOCH)))
-        dated = read(f"{given}/graph-paths_{version}_{arch}.deb")
-        found = packages.problems(dated, GIVEN_EPOCH)
-        checks.append((f"with SOURCE_DATE_EPOCH={GIVEN_EPOCH}, every time is that one, and the "
-                       f"modes stay: {found[:5]}", not found))
-        checks.append(("and the contents are the same", packages.contents(dated) == contents))
-
+        checks = contents_checks(contents)
+        checks += entry_checks(data, epoch)
+        checks += control_checks(source, out, version, arch, deb, contents)
+        checks += program_checks(deb)
+        checks += lintian_checks(deb)
+        checks += given_epoch_checks(cpack, build, out, version, arch, unset, contents)
     checks += reproducible(cmake, cpack, source, build, arch, version, read(deb_kept), unset)
     return report(checks)
+
+
+def contents_checks(contents):
+    """The package's files and folders, by the contents of its data."""
+    files = sorted(p.lstrip("/") for p, (kind, _, _) in contents.items() if kind != b"5")
+    folders = sorted(p.lstrip("/") for p, (kind, _, _) in contents.items() if kind == b"5")
+    return [("the package holds the installed files and nothing else", files == FILES),
+            ("and the folders above them and no other", folders == FOLDERS)]
+
+
+def entry_checks(data, epoch):
+    """The mode, owner and time of every entry of the package."""
+    found = packages.problems(data, epoch)
+    return [(f"every entry 0755 (folders, programs) or 0644, owned by root, dated the "
+             f"release ({epoch}): {found[:5]}", not found)]
+
+
+def control_checks(source, out, version, arch, deb, contents):
+    """The package's control fields and its dependencies."""
+    checks = []
+    control = fields(deb)
+    # cpack counts the bytes of the files and the size of each folder as its file system
+    # reports it (4096 on ext4), in KiB rounded up.
+    staged = os.path.join(out, "_CPack_Packages", "Linux", "DEB",
+                          f"graph-paths-{version}-Linux")
+    size = (sum(len(body) for _, _, body in contents.values() if body is not None) +
+            sum(os.stat(os.path.join(staged, folder)).st_size for folder in FOLDERS) +
+            1023) // 1024
+    wanted = {"Package": "graph-paths", "Version": version, "Architecture": arch,
+              "Maintainer": PLACEHOLDER, "Installed-Size": str(size),
+              "Section": "education", "Priority": "optional", "Recommends": "graphviz",
+              "Description": described(source)}
+    for name, value in wanted.items():
+        checks.append((f"{name}: {control.get(name)!r}", control.get(name) == value))
+    checks.append((f"Depends, from dpkg-shlibdeps and python3: {control.get('Depends')!r}",
+                   re.fullmatch("python3, " + SHLIBS, control.get("Depends", ""))))
+    checks.append((f"no other field: {sorted(control)}",
+                   sorted(control) == sorted([*wanted, "Depends"])))
+    return checks
+
+
+def program_checks(deb):
+    """The packaged program: stripped and hardened."""
+    checks = []
+    with tempfile.TemporaryDirectory() as unpacked:
+        subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
+        program = f"{unpacked}/usr/bin/graph-paths"
+        sections = output("readelf", "-S", program)
+        checks.append(("the program is stripped", ".symtab" not in sections and
+                       ".debug_info" not in sections))
+        # hardening-check exits 1 here for its Fortify line alone: the program makes no
+        # libc call that fortification can check (the compiler's own memcpy, memmove and
+        # memset calls have no fortified form), which the compile flags below pin instead.
+        hardening = subprocess.run(["hardening-check", program],
+                                   capture_output=True, text=True).stdout
+        print(hardening)
+        for feature in ("Position Independent Executable", "Stack protected",
+                        "Read-only relocations", "Immediate binding"):
+            checks.append((f"hardening-check: {feature}: yes",
+                           f" {feature}: yes" in hardening))
+    return checks
+
+
+def lintian_checks(deb):
+    """lintian on the package, when it is installed."""
+    if not shutil.which("lintian"):
+        print("lintian is not installed: not run")
+        return []
+    done = subprocess.run(["lintian", "--pedantic", "-I", "-E", deb],
+                          capture_output=True, text=True)
+    print(done.stdout + done.stderr)
+    return [(f"lintian --pedantic -I -E reports {LINTIAN_LEFT} alone",
+             done.stdout.splitlines() == LINTIAN_LEFT)]
+
+
+def given_epoch_checks(cpack, build, out, version, arch, environment, contents):
+    """A given SOURCE_DATE_EPOCH dates everything, and changes nothing else."""
+    given = os.path.join(out, "given")
+    subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
+                    given], check=True, stdout=subprocess.DEVNULL,
+                   env=dict(environment, SOURCE_DATE_EPOCH=str(GIVEN_EPOCH)))
+    dated = read(f"{given}/graph-paths_{version}_{arch}.deb")
+    found = packages.problems(dated, GIVEN_EPOCH)
+    return [(f"with SOURCE_DATE_EPOCH={GIVEN_EPOCH}, every time is that one, and the "
+             f"modes stay: {found[:5]}", not found),
+            ("and the contents are the same", packages.contents(dated) == contents)]
 
 
 def build_tree(cmake, cpack, source, tree, umask, options, environment):
