@@ -21,7 +21,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-from draw_properties_test import program_shaped_output  # noqa: E402
+from support.sessions import program_shaped_output  # noqa: E402
 from support.browser import start_browser  # noqa: E402
 
 PAINTED = """

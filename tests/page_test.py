@@ -57,7 +57,8 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import random_sessions  # noqa: E402  (the session generator)
-from draw_properties_test import program_shaped_output, what_the_program_did  # noqa: E402
+from support.program import what_the_program_did  # noqa: E402
+from support.sessions import program_shaped_output  # noqa: E402
 from support.browser import start_browser  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
