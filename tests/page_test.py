@@ -1260,6 +1260,10 @@ def screenshots(driver, search, output):
     open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
     click_vertex(driver, search.order[4])
     driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
+    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == "check")
+    open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
+    driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
+    driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))
 
 
 def main():
