@@ -16,7 +16,8 @@ import tempfile
 
 from checks import report
 
-STEPS = ["npm ci --prefix build/page-test --no-audit --no-fund", "cmake --preset release", "cmake --build --preset release", "ctest --preset release",
+STEPS = ["npm ci --prefix build/page-test --no-audit --no-fund", "cmake --preset release",
+         "cmake --build --preset release", "ctest --preset release",
          "cmake --preset asan", "cmake --build --preset asan", "ctest --preset asan"]
 STAND_IN = """#!/bin/sh
 echo "$(basename "$0") $*" >> "$CI_LOG"

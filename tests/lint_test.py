@@ -16,7 +16,8 @@ from support.report import report_cases
 
 SHELL_SCRIPTS = ["tools/graph-paths-draw", "bench/draw", "bench/run", ".ci/run",
                  "fuzz/run-afl.sh"]
-# Files whose style the work on the page still changes; pyflakes reads them all the same.
+
+
 def python_files(project):
     found = []
     for folder in ("tools", "tests", "bench"):

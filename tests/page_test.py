@@ -25,8 +25,12 @@ with a copy of the caption code. One browser serves the whole run.
   style, script and fetch() refused.
 - Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
   answer of each kind with its reason, Show me, and the score that counts them.
-- axe-core's WCAG 2.1 A and AA rules, and the printed handout of the grid (its text and its
-  pages as pictures, left in the output folder with screenshots of the grid's steps).
+- Each neighbour: as many sub-steps as dequeues and list entries, each looking at the right
+  entry of the list the trace gives, with its caption, code line, states and queue; the
+  address K.J, clamped; practice by sub-steps, right and wrong, by clicks and by keys.
+- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout of the grid (its
+  text and its pages as pictures, left in the output folder with screenshots of the grid's
+  steps).
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
 installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
@@ -1113,6 +1117,15 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
         else:
             discovered = line == "discover"
             kind = "missed" if discovered else "seen"
+            if keyboard and "tab" not in tried:  # the answers are the next stops of Tab
+                tried.add("tab")
+                driver.execute_script("document.getElementById('practice').focus()")
+                stops = []
+                for _ in range(3):
+                    press(driver, Keys.TAB)
+                    stops.append(driver.execute_script("return document.activeElement.id"))
+                if stops != ["yes", "no", "reveal"]:
+                    problems.append(f"{name}: Tab from Practise reaches {stops}")
             if kind not in tried:
                 tried.add(kind)
                 wrong_steps.append(name)
