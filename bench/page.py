@@ -5,7 +5,8 @@ For random graphs of 30, 300 and 3,000 vertices (a tree with half as many edges 
 prints the time the tool takes to write the page, and in headless Chromium the time until the
 opened page is painted, the time until a step is painted (a key press, then the next two
 animation frames: the frame that the step's changes go into and the one after it, so the
-paint is done) over many steps, and the same for slider jumps.
+paint is done) over many steps, the same for slider jumps, and for sub-steps one neighbour at
+a time.
 
 usage: page.py TOOL [--steps N]
 """
@@ -83,10 +84,18 @@ def main():
             rng = random.Random(n)
             jumps = [driver.execute_async_script(JUMP, rng.randrange(last + 1))
                      for _ in range(20)]
-            print(f"{n:>5} vertices ({last} steps): page written in {written:5.2f} s; opened and "
-                  f"painted in {spread(opened)}", flush=True)
+            driver.get("about:blank")
+            driver.get("file://" + path + "#step=1.0&detail=1")
+            for _ in range(5):
+                driver.execute_async_script(PAINTED % "")
+            subs = [driver.execute_async_script(STEP) for _ in range(args.steps)]
+            size = os.path.getsize(path) / 1e6
+            print(f"{n:>5} vertices ({last} steps): page of {size:.2f} MB written in "
+                  f"{written:5.2f} s; opened and painted in {spread(opened)}", flush=True)
             print(f"      a step painted in {spread(steps)} ({len(steps)} steps)")
             print(f"      a slider jump painted in {spread(jumps)} (20 jumps)", flush=True)
+            print(f"      a sub-step painted in {spread(subs)} ({len(subs)}, each neighbour)",
+                  flush=True)
     finally:
         driver.quit()
 

@@ -85,6 +85,27 @@ class Steps(unittest.TestCase):
         self.assertEqual(list(TOOL.step_lines(search))[3],
                          "step 3: dequeue 2 (distance 1), reaches nothing new; queue: 3")
 
+    def test_each_neighbour_gives_every_entry_of_every_list_in_the_trace_order(self):
+        # The lists are 0: 2, 1 (the trace's order, not the ids'), 1: 0, 3, 2: 0, 3, 3: 1, 2.
+        data = program_shaped_output(4, [(0, 2), (0, 1), (1, 3), (2, 3)], 0)
+        search = TOOL.parse(io.BytesIO(data))
+        self.assertEqual(list(search.lists[0]), [2, 1])
+        facts = [(s.number, s.entry, s.vertex, s.looked, s.found, s.queued)
+                 for s in TOOL.substeps(search)]
+        self.assertEqual(facts, [(1, 0, 0, -1, False, 1), (1, 1, 0, 2, True, 2),
+                                 (1, 2, 0, 1, True, 3), (2, 0, 2, -1, False, 3),
+                                 (2, 1, 2, 0, False, 3), (2, 2, 2, 3, True, 4),
+                                 (3, 0, 1, -1, False, 4), (3, 1, 1, 0, False, 4),
+                                 (3, 2, 1, 3, False, 4), (4, 0, 3, -1, False, 4),
+                                 (4, 1, 3, 1, False, 4), (4, 2, 3, 2, False, 4)])
+        lines = [s.line for s in TOOL.substeps(search)]
+        self.assertEqual(lines[3:6], [
+            "step 2.0: dequeue 2 (distance 1); queue: 1",
+            "step 2.1: look at 0 in the list of 2: already discovered",
+            "step 2.2: look at 3 in the list of 2: discovered, fromVertex[3] = 2, distance 2; "
+            "queue: 1, 3"])
+        self.assertEqual(lines[-3], "step 4.0: dequeue 3 (distance 2); queue empty")
+
 
 class Streams(unittest.TestCase):
     def run_main(self, *argv, data=b""):

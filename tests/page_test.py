@@ -25,8 +25,12 @@ with a copy of the caption code. One browser serves the whole run.
   style, script and fetch() refused.
 - Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
   answer of each kind with its reason, Show me, and the score that counts them.
-- axe-core's WCAG 2.1 A and AA rules, and the printed handout of the grid (its text and its
-  pages as pictures, left in the output folder with screenshots of the grid's steps).
+- Each neighbour: as many sub-steps as dequeues and list entries, each looking at the right
+  entry of the list the trace gives, with its caption, code line, states and queue; the
+  address K.J, clamped; practice by sub-steps, right and wrong, by clicks and by keys.
+- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout of the grid (its
+  text and its pages as pictures, left in the output folder with screenshots of the grid's
+  steps).
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
 installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
@@ -58,6 +62,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from support.program import what_the_program_did  # noqa: E402
 from support.sessions import program_shaped_output, session  # noqa: E402
+from support.texts import BUILDING, NEIGHBOURS  # noqa: E402
 from support.browser import start_browser  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
@@ -130,6 +135,71 @@ class Search:
         self.unreached = [v for v in range(self.n)
                           if v != self.root and self.from_vertex[v] == -1]
         self.steps = self.replay()
+        self.lists = self.traced_lists(output)
+        self.substeps = self.replay_each_neighbour()
+
+    def traced_lists(self, output):
+        """Every dequeued vertex's list as the program's trace writes it, in dequeue order;
+        the same lists as the listing's."""
+        start = list(BUILDING.finditer(output))[-1].end()
+        traced = [(int(v), [int(w) for w in ws.split(b", ") if w])
+                  for v, ws in NEIGHBOURS.findall(output, start)]
+        assert [v for v, _ in traced] == self.order, "the trace's lists are not the dequeues'"
+        assert all(ws == self.adjacency[v] for v, ws in traced), "the trace is not the listing"
+        return [ws for _, ws in traced]
+
+    def replay_each_neighbour(self):
+        """What the page must show one neighbour at a time, from the test's own FIFO: every
+        sub-step's name, the entry looked at (None at K.0 and at step 0), the current code line,
+        its caption, every vertex's state and the queue, after step 0."""
+        root = self.root
+        distance, queue, subs = {root: 0}, deque([root]), []
+
+        def queue_words():
+            shown = list(map(str, queue))
+            if not shown:
+                return "queue empty"
+            if len(shown) <= 2 * SHOWN:
+                return "queue: " + ", ".join(shown)
+            return (f"queue: {', '.join(shown[:SHOWN])}, ..., {', '.join(shown[-SHOWN:])} "
+                    f"({len(shown)} in the queue)")
+
+        done = set()
+
+        def states(k, current):
+            out = {}
+            waiting = set(queue)
+            for v in range(self.n):
+                if v == current:
+                    out[str(v)] = "current"
+                elif v in done:
+                    out[str(v)] = "done"
+                elif v in waiting:
+                    out[str(v)] = "queued"
+                elif v not in distance and k == self.last:
+                    out[str(v)] = "unreached"
+                else:
+                    out[str(v)] = "undiscovered"
+            return out
+
+        for k, current in enumerate(self.order, 1):
+            assert queue.popleft() == current
+            done.update(self.order[k - 2:k - 1])
+            subs.append((f"{k}.0", None, "dequeue",
+                         f"step {k}.0: dequeue {current} (distance {distance[current]}); "
+                         f"{queue_words()}", states(k, current), list(queue)))
+            for j, w in enumerate(self.lists[k - 1], 1):
+                if w in distance:
+                    line, caption = "check", (f"step {k}.{j}: look at {w} in the list of "
+                                              f"{current}: already discovered")
+                else:
+                    distance[w] = distance[current] + 1
+                    queue.append(w)
+                    line, caption = "discover", (
+                        f"step {k}.{j}: look at {w} in the list of {current}: discovered, "
+                        f"fromVertex[{w}] = {current}, distance {distance[w]}; {queue_words()}")
+                subs.append((f"{k}.{j}", w, line, caption, states(k, current), list(queue)))
+        return subs
 
     def replay(self):
         """What the page must show at every step, from a FIFO of the test's own."""
@@ -714,7 +784,9 @@ def check_axe(driver, search, axe):
     shown, and in practice mode after a wrong answer."""
     problems = []
     source = open(axe, encoding="utf-8").read()
-    for k, practice in ((0, ""), (search.last // 2, ""), (search.last, ""), (0, "&practice=1")):
+    middle = search.substeps[len(search.substeps) // 2][0]
+    for k, practice in ((0, ""), (search.last // 2, ""), (search.last, ""), (0, "&practice=1"),
+                        (middle, "&detail=1"), ("1.0", "&detail=1&practice=1")):
         open_at(driver, search.url, f"#step={k}{practice}")
         driver.find_element(By.CSS_SELECTOR,
                             f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
@@ -906,6 +978,184 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     return problems + check_clean(driver)
 
 
+READ_DETAIL = """
+const svg = document.querySelector('#graph svg');
+const looking = [...svg.querySelectorAll('[data-looking="yes"]')].map(
+  (e) => e.dataset.vertex ?? e.dataset.edge);
+const states = {};
+for (const g of svg.querySelectorAll('[data-vertex]')) states[g.dataset.vertex] = g.dataset.state;
+const code = [...document.querySelectorAll('#code [data-current="yes"]')].map(
+  (e) => e.dataset.line);
+return {looking: looking.sort(), code, states, hash: location.hash,
+        caption: document.getElementById('caption').textContent,
+        counter: document.getElementById('counter').textContent,
+        queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
+        slider: [document.getElementById('slider').value,
+                 document.getElementById('slider').max]};
+"""
+
+
+def detail_want(search, i):
+    """What the page shows at position i one neighbour at a time (0 is step 0)."""
+    if i == 0:
+        step = search.steps[0]
+        return {"looking": [], "code": ["start"], "caption": step["caption"],
+                "states": {v: seen[0] for v, seen in step["vertices"].items()},
+                "counter": f"step 0 of {search.last}", "queue": step["queue"],
+                "hash": "#step=0&speed=1&detail=1"}
+    name, w, line, caption, states, queue = search.substeps[i - 1]
+    current = search.order[int(name.split(".")[0]) - 1]
+    looking = [] if w is None else sorted([str(w), f"{min(w, current)}-{max(w, current)}"])
+    shown = [str(v) for v in queue]
+    if len(shown) > 2 * SHOWN:
+        shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
+    return {"looking": looking, "code": [line], "caption": caption, "states": states,
+            "counter": f"step {name} of {search.last}", "queue": shown,
+            "hash": f"#step={name}&speed=1&detail=1"}
+
+
+def compare_detail(driver, search, i, where, practice=False):
+    got = driver.execute_script(READ_DETAIL)
+    want = detail_want(search, i)
+    want["hash"] += "&practice=1" if practice else ""
+    problems = [f"{where}: {key} is {str(got[key])[:160]}, expected {str(want[key])[:160]}"
+                for key in ("looking", "code", "caption", "counter", "queue", "hash")
+                if got[key] != want[key]]
+    wrong = sorted(v for v in want["states"] if got["states"].get(v) != want["states"][v])
+    if wrong:
+        problems.append(f"{where}: vertices {wrong[:4]} are "
+                        f"{[got['states'].get(v) for v in wrong[:4]]}, expected "
+                        f"{[want['states'][v] for v in wrong[:4]]}")
+    if got["slider"] != [str(i), str(len(search.substeps))]:
+        problems.append(f"{where}: the slider is at {got['slider']}, expected {i} of "
+                        f"{len(search.substeps)}")
+    return problems
+
+
+def check_each_neighbour(driver, search):
+    """One neighbour at a time: as many sub-steps as dequeues and entries of the dequeued
+    vertices' lists, each looking at the right entry of the right list, with its caption,
+    its code line, the vertices' states and the queue; forwards by the keyboard (sampled by
+    address in a large search), backwards by Back; #step=K.J opens there, clamped; the switch
+    keeps the step."""
+    problems = []
+    count = search.last + sum(len(ws) for ws in search.lists)
+    if len(search.substeps) != count:
+        return [f"the replay has {len(search.substeps)} sub-steps for {count}"]
+    if count <= 120:
+        open_at(driver, search.url, "#step=0&detail=1")
+        problems += compare_detail(driver, search, 0, "opened at #step=0&detail=1")
+        for i in range(1, count + 1):
+            press(driver, Keys.ARROW_RIGHT)
+            problems += compare_detail(driver, search, i, f"→ to {search.substeps[i - 1][0]}")
+            if problems:
+                return problems
+        back = driver.find_element(By.ID, "back")
+        for i in range(count - 1, max(-1, count - 12), -1):
+            back.click()
+            problems += compare_detail(driver, search, i, f"Back to position {i}")
+    else:
+        for i in sorted({1, 2, 3, count // 3, count // 2, count - 1, count}):
+            name = search.substeps[i - 1][0]
+            open_at(driver, search.url, f"#step={name}")
+            problems += compare_detail(driver, search, i, f"opened at #step={name}")
+            if i < count:
+                press(driver, Keys.ARROW_RIGHT)
+                problems += compare_detail(driver, search, i + 1, f"→ from {name}")
+    names = [name for name, *_ in search.substeps]
+    sizes = [0] + [len(ws) for ws in search.lists]
+    k = min(2, search.last)
+    ends = {f"{k}.{sizes[k] + 5}": f"{k}.{sizes[k]}", f"{search.last + 9}.0": f"{search.last}.0",
+            "0.3": "0", f"{k}": f"{k}.{sizes[k]}", "-1.2": "0"}
+    for fragment, want in ends.items():
+        open_at(driver, search.url, f"#step={fragment}&detail=1")
+        i = 0 if want == "0" else names.index(want) + 1
+        problems += compare_detail(driver, search, i, f"opened at #step={fragment}&detail=1")
+    open_at(driver, search.url, f"#step={k}")
+    driver.find_element(By.ID, "detail").click()
+    problems += compare_detail(driver, search, names.index(f"{k}.{sizes[k]}") + 1,
+                               f"each neighbour switched on at step {k}")
+    if sizes[k]:
+        press(driver, Keys.ARROW_LEFT)  # into the middle of step k
+    driver.find_element(By.ID, "detail").click()
+    if driver.execute_script("return location.hash") != f"#step={k}&speed=1":
+        problems.append(f"each neighbour switched off at {k}.{max(0, sizes[k] - 1)}: "
+                        f"{driver.execute_script('return location.hash')}")
+    return problems + check_clean(driver)
+
+
+def check_practice_each_neighbour(driver, search, keyboard=False):
+    """Practice one neighbour at a time: which vertex each K.0 takes out, and at each K.J
+    whether the entry is discovered there; a wrong answer of each kind (a yes for an entry
+    already discovered, a no for one that is not, a vertex not at the queue's front) is told
+    why and reveals nothing; every right answer goes on to the score, which counts them."""
+    problems = []
+    open_at(driver, search.url, "#step=0&detail=1&practice=1")
+    wrong_steps, tried = [], set()
+    for i, (name, w, line, caption, states, queue) in enumerate(search.substeps, 1):
+        before = f"#step={search.substeps[i - 2][0]}" if i > 1 else "#step=0"
+        phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+        want_phase = "ask-dequeue" if w is None else "ask-look"
+        if phase != want_phase or not hash_.startswith(before + "&"):
+            return problems + [f"before {name}: {phase} at {hash_}, expected {want_phase}"]
+        k = int(name.split(".")[0])
+        current = search.order[k - 1]
+        if w is None:
+            front = [int(v) for v in search.substeps[i - 2][5]] if i > 1 else [search.root]
+            behind = front[1:2]
+            if behind and "queue" not in tried:
+                tried.add("queue")
+                wrong_steps.append(name)
+                click_vertex(driver, behind[0], keyboard)
+                phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                want = (f"{behind[0]} is in the queue, but {current} is at its front: the "
+                        f"queue is first in, first out")
+                if (phase, verdict, text) != ("ask-dequeue", "wrong", want):
+                    problems.append(f"{name}: taking out {behind[0]}: {phase} {verdict} {text!r}")
+            click_vertex(driver, current, keyboard)
+        else:
+            discovered = line == "discover"
+            kind = "missed" if discovered else "seen"
+            if keyboard and "tab" not in tried:  # the answers are the next stops of Tab
+                tried.add("tab")
+                driver.execute_script("document.getElementById('practice').focus()")
+                stops = []
+                for _ in range(3):
+                    press(driver, Keys.TAB)
+                    stops.append(driver.execute_script("return document.activeElement.id"))
+                if stops != ["yes", "no", "reveal"]:
+                    problems.append(f"{name}: Tab from Practise reaches {stops}")
+            if kind not in tried:
+                tried.add(kind)
+                wrong_steps.append(name)
+                press_button(driver, "no" if discovered else "yes", keyboard)
+                phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+                want = (f"you missed it: {w} is not yet discovered, so {current} discovers it "
+                        f"here" if discovered else f"{w} was already discovered at step ")
+                if (phase, verdict) != ("ask-look", "wrong") or not text.startswith(want) or \
+                        not hash_.startswith(before + "&"):
+                    problems.append(f"{name}: the wrong answer gave {phase} {verdict} {text!r} "
+                                    f"at {hash_}")
+            press_button(driver, "yes" if discovered else "no", keyboard)
+        phase, verdict, _, score, hash_, _ = driver.execute_script(PRACTICE)
+        want_phase = "finished" if i == len(search.substeps) else "revealed"
+        if (phase, verdict) != (want_phase, "right") or \
+                hash_ != f"#step={name}&speed=1&detail=1&practice=1":
+            return problems + [f"{name}: answered right, {phase} {verdict} at {hash_}"]
+        problems += compare_detail(driver, search, i, f"practice at {name}", practice=True) \
+            if i % 7 == 0 else []
+        if i < len(search.substeps):
+            press(driver, Keys.ARROW_RIGHT)
+    total = len(search.substeps)
+    want = f"{total - len(wrong_steps)} of {total} sub-steps right at the first try"
+    if wrong_steps:
+        want += "; not right: " + ", ".join(f"step {m}" for m in sorted(
+            wrong_steps, key=lambda m: tuple(map(int, m.split(".")))))
+    if score != want:
+        problems.append(f"the score is {score!r}, expected {want!r}")
+    return problems + check_clean(driver)
+
+
 def check_tool_faults(tool, scratch):
     """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
     GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
@@ -992,6 +1242,15 @@ def checks_of(search, axe, output):
     if name in ("cycle.txt", "grid.txt"):
         yield "practice, wrong answers, by keys", lambda d, s: check_practice(
             d, s, keyboard=True, wrong=True)
+    if name in ("typical-session", "random graph of 300") or name.endswith(".txt") or \
+            name.startswith("random session"):
+        yield "each neighbour", check_each_neighbour
+    if name in ("typical-session", "two-pieces.txt") or \
+            (name.startswith("random session") and search.last >= 4 and search.n <= 30):
+        yield "practice, each neighbour", check_practice_each_neighbour
+    if name == "cycle.txt":
+        yield "practice, each neighbour, by keys", lambda d, s: check_practice_each_neighbour(
+            d, s, keyboard=True)
     if name == "cycle.txt":
         yield "keys", check_keys
         yield "play and address", check_play_and_address
@@ -1013,6 +1272,10 @@ def screenshots(driver, search, output):
     open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
     click_vertex(driver, search.order[4])
     driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
+    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == "check")
+    open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
+    driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
+    driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))
 
 
 def main():

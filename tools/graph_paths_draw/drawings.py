@@ -147,6 +147,55 @@ def steps(search):
                    f"{queue_text(order, k, queued)}")
 
 
+# The words of a sub-step, one neighbour at a time, and of the queue after it: the page fills
+# the same templates from its data, so that they are written here only.
+DETAIL_WORDS = {
+    "take": "step {k}.0: dequeue {v} (distance {d}); {queue}",
+    "seen": "step {k}.{j}: look at {w} in the list of {v}: already discovered",
+    "found": "step {k}.{j}: look at {w} in the list of {v}: discovered, fromVertex[{w}] = {v}, "
+             "distance {d}; {queue}",
+}
+QUEUE_WORDS = {"empty": "queue empty", "short": "queue: {list}",
+               "long": "queue: {front}, ..., {back} ({size} in the queue)"}
+
+
+class SubStep(NamedTuple):
+    """One sub-step of the number-th dequeue: entry 0 takes vertex out of the queue, entry
+    j >= 1 looks at looked, the j-th entry of vertex's list in the trace's order (-1 at entry
+    0); found says whether that entry is discovered there; the queue after the sub-step is
+    search.order[number:queued]; line says what happened, without its line feed."""
+    number: int
+    entry: int
+    vertex: int
+    looked: int
+    found: bool
+    queued: int
+    line: str
+
+
+def substeps(search):
+    """Every dequeue of the search split into sub-steps, as SubStep values, one at a time: the
+    one place where the facts of each look at a neighbour are worked out."""
+    order, discovered = search.order, search.discovered
+    distance = search.distances()
+    empty = ()
+    for k in range(1, len(order) + 1):
+        v = order[k - 1]
+        queued, last = discovered[k - 1], discovered[k]
+        yield SubStep(k, 0, v, -1, False, queued, DETAIL_WORDS["take"].format(
+            k=k, v=v, d=distance[v], queue=queue_text(order, k, queued)))
+        for j, w in enumerate(search.lists.get(v, empty), 1):
+            # the vertices this dequeue discovers are queued in the order of its list
+            found = queued < last and order[queued] == w
+            if found:
+                queued += 1
+                line = DETAIL_WORDS["found"].format(k=k, j=j, v=v, w=w, d=distance[w],
+                                                    queue=queue_text(order, k, queued))
+            else:
+                line = DETAIL_WORDS["seen"].format(k=k, j=j, v=v, w=w)
+            yield SubStep(k, j, v, w, found, queued, line)
+
+
 def step_lines(search):
     """One line per step of the search, without line feeds."""
     return (step.line for step in steps(search))

@@ -47,7 +47,26 @@ def _facts(search):
             "discovered": list(search.discovered), "parent": list(search.from_vertex),
             "distance": [distance.get(v, -1) for v in range(search.n)],
             "lines": lines[:steps], "notReached": lines[steps] if len(lines) > steps else "",
-            "shown": drawings.QUEUE_SHOWN}
+            "shown": drawings.QUEUE_SHOWN, **_detail(search)}
+
+
+def _detail(search):
+    """The sub-steps, compactly: every dequeued vertex's list in the trace's order, one after
+    the other (entries); ends[k], where the lists of the first k dequeues end in entries;
+    found, a "1" for each entry that is discovered where it is looked at, else "0"; and the
+    templates that the page fills to say each sub-step and its queue."""
+    entries, ends, found = [], [0], []
+    for sub in drawings.substeps(search):
+        if sub.entry == 0:
+            if sub.number > 1:
+                ends.append(len(entries))
+            continue
+        entries.append(sub.looked)
+        found.append("1" if sub.found else "0")
+    ends.append(len(entries))
+    return {"entries": entries, "ends": ends, "found": "".join(found),
+            "words": dict(drawings.DETAIL_WORDS, **{"queue-" + name: words for name, words
+                                                    in drawings.QUEUE_WORDS.items()})}
 
 
 def _pieces(n, edges, reached):

@@ -4,19 +4,35 @@
 // been queued after step k, so that the queue after step k is order[k .. discovered[k] - 1]
 // and the vertices that step k reached are order[discovered[k - 1] .. discovered[k] - 1];
 // every vertex's parent (the dump, -1 for the root and the vertices never reached) and
-// distance; each step's --steps line and the closing line. This script works nothing out
-// about the search: it shows those facts.
+// distance; each step's --steps line and the closing line; and, for the mode that looks at
+// one neighbour at a time, every dequeued vertex's list in the trace's order one after the
+// other (entries, the k-th dequeue's from ends[k - 1] to ends[k] - 1), whether each entry is
+// discovered where it is looked at (found) and the words of those sub-steps. This script works
+// nothing out about the search: it shows those facts.
 //
 // Everything that can change is in one object, `state`: the step (mirrored in the address with
-// the speed, as #step=K&speed=S, and &practice=1 in practice), the clicked vertex, the timer
-// that plays, the speed, the zoom, and the practice's question, answers and score. render()
-// brings the page in line with it, and only render() writes to the page's looks. It repaints what differs from what it drew last: the vertices and edges whose look
-// changes between the two steps, so that a step costs what it changes, not the graph's size.
+// the speed, as #step=K&speed=S, #step=K.J&detail=1 one neighbour at a time, and &practice=1
+// in practice), the clicked vertex, the timer that plays, the speed, the zoom, and the
+// practice's question, answers and score. render() brings the page in line with it, and only
+// render() writes to the page's looks. It repaints what differs from what it drew last: the
+// vertices and edges whose look changes between the two steps, so that a step costs what it
+// changes, not the graph's size.
+//
+// A step is shown as a view: k vertices taken out, q queued so far, and w, the entry looked
+// at (-1 when none). A step K of the watching mode is the view (K, discovered[K], -1); the
+// sub-step K.J looks at the J-th entry of the K-th dequeued vertex's list.
 (() => {
   const data = JSON.parse(document.getElementById("search-data").textContent);
   const { root, n, order, discovered, parent, distance, lines, notReached, xy, radius,
-          shown } = data;
+          shown, entries, ends, found, words } = data;
   const last = order.length; // steps 0 (the root's enqueue) to last (the last dequeue)
+  // One neighbour at a time the steps are numbered by position: 0 is step 0, then K.0 (the
+  // K-th dequeue), K.1 ... K.L (its list's L entries) for every K.
+  const foundBefore = new Int32Array(entries.length + 1);
+  for (let i = 0; i < entries.length; i++) foundBefore[i + 1] = foundBefore[i] + (found[i] === "1");
+  const subFirst = (k) => k + ends[k - 1]; // the position of K.0
+  const listSize = (k) => ends[k] - ends[k - 1];
+  const subLast = last + ends[last];
   const position = new Int32Array(n).fill(-1); // index in order; -1 for never reached
   order.forEach((v, i) => { position[v] = i; });
   const unreached = [];
@@ -33,12 +49,18 @@
 
   // The drawing's elements, by vertex id and by edge, in the order the drawer wrote them.
   const vertexEls = [...svg.querySelectorAll("g[data-vertex]")];
-  const edges = [...svg.querySelectorAll("line[data-edge]")].map((line) => {
+  const edgeOf = new Map(); // u * n + v, u < v, to the edge's index
+  const edges = [...svg.querySelectorAll("line[data-edge]")].map((line, e) => {
     const [u, v] = line.dataset.edge.split("-").map(Number);
+    edgeOf.set(Math.min(u, v) * n + Math.max(u, v), e);
     return { u, v, line, child: parent[v] === u ? v : parent[u] === v ? u : -1 };
   });
   const incident = Array.from({ length: n }, () => []);
   edges.forEach(({ u, v }, e) => { incident[u].push(e); incident[v].push(e); });
+
+  // The code's lines, by name.
+  const codeLines = {};
+  for (const li of $("code").querySelectorAll("[data-line]")) codeLines[li.dataset.line] = li;
 
   // The arrays, one column per vertex in id order.
   const table = $("arrays");
@@ -70,37 +92,94 @@
   // In practice, `phase` is what the page asks about step + 1 (ask-dequeue, ask-discovered),
   // or revealed, or finished after the last step; `revealed` is the last step shown so far,
   // `chosen` the vertices picked as discovered, `missed` the steps not right at the first try.
-  const state = { step: 0, pathTo: null, timer: null, speed: 1, zoom: 1,
+  const state = { step: 0, pathTo: null, timer: null, speed: 1, zoom: 1, detail: false,
                   practice: false, phase: "revealed", revealed: 0, chosen: new Set(),
                   missed: new Set(), feedback: null };
-  const drawn = { step: -1, path: new Set(), chosen: new Set(), vertex: new Array(n).fill(""),
-                  edge: new Int8Array(edges.length).fill(-1), zoom: 0 };
+  const drawn = { view: null, at: "", path: new Set(), chosen: new Set(),
+                  vertex: new Array(n).fill(""), edge: new Int8Array(edges.length).fill(-1),
+                  zoom: 0, line: null };
 
-  const known = (v, k) => position[v] >= 0 && position[v] < discovered[k];
+  const end = () => (state.detail ? subLast : last); // the last position of the mode
+  const stepView = (k) => ({ k, q: discovered[k], j: -1, w: -1, found: false });
+  // The K and J of a position one neighbour at a time.
+  function subAt(p) {
+    if (p === 0) return [0, 0];
+    let lo = 1;
+    let hi = last; // the largest K whose K.0 is at p or before
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (subFirst(mid) <= p) lo = mid;
+      else hi = mid - 1;
+    }
+    return [lo, p - subFirst(lo)];
+  }
+  function viewOf(p, detail = state.detail) {
+    if (!detail) return stepView(p);
+    const [k, j] = subAt(p);
+    if (k === 0) return stepView(0);
+    const at = ends[k - 1];
+    return { k, j, q: discovered[k - 1] + foundBefore[at + j] - foundBefore[at],
+             w: j > 0 ? entries[at + j - 1] : -1, found: j > 0 && found[at + j - 1] === "1" };
+  }
+  // The step as the page names it: K, or K.J one neighbour at a time (0 for step 0).
+  function label(p, detail = state.detail) {
+    if (!detail) return String(p);
+    const [k, j] = subAt(p);
+    return k === 0 ? "0" : `${k}.${j}`;
+  }
+  const known = (v, view) => position[v] >= 0 && position[v] < view.q;
   const newFrom = (k) => (k === 0 ? 0 : discovered[k - 1]);
-  function stateOf(v, k) {
+  const isNew = (v, view) => position[v] >= newFrom(view.k) && position[v] < view.q;
+  function stateOf(v, view) {
     const i = position[v];
+    const k = view.k;
     if (i < 0) return k === last ? "unreached" : "undiscovered";
-    if (i >= discovered[k]) return "undiscovered";
+    if (i >= view.q) return "undiscovered";
     if (i >= k) return "queued";
     return i === k - 1 ? "current" : "done";
   }
   // The path from the root to v, known from v's discovery on; null before it.
-  function pathAt(v, k) {
-    if (!known(v, k)) return null;
+  function pathAt(v, view) {
+    if (!known(v, view)) return null;
     const path = [v];
     while (path[path.length - 1] !== root) path.push(parent[path[path.length - 1]]);
     return path.reverse();
   }
-  function pathText(v, k) {
-    const path = pathAt(v, k);
+  function pathText(v, view) {
+    const k = view.k;
+    const path = pathAt(v, view);
     if (path !== null) {
       const count = path.length - 1;
       return `path from ${root} to ${v}: ${path.join(", ")} (${count} edge` +
              `${count === 1 ? "" : "s"})`;
     }
     return k === last ? `${v} is not reached from ${root}`
-                      : `${v} is not discovered yet at step ${k}`;
+                      : `${v} is not discovered yet at step ${label(state.step)}`;
+  }
+  // What a step says: its --steps line, or one neighbour at a time, the drawer's words filled.
+  const fill = (template, values) => template.replace(/\{(\w+)\}/g, (_, name) =>
+    String(values[name]));
+  function queueWords(front, back) {
+    const size = back - front;
+    const list = (a, b) => order.slice(a, b).join(", ");
+    if (size === 0) return words["queue-empty"];
+    if (size <= 2 * shown) return fill(words["queue-short"], { list: list(front, back) });
+    return fill(words["queue-long"], { front: list(front, front + shown), size,
+                                      back: list(back - shown, back) });
+  }
+  function captionOf(view) {
+    const { k, j, w } = view;
+    if (j < 0 || k === 0) return lines[k];
+    const v = order[k - 1];
+    const queue = queueWords(k, view.q);
+    if (j === 0) return fill(words.take, { k, v, d: distance[v], queue });
+    return fill(words[view.found ? "found" : "seen"], { k, j, v, w, d: distance[w], queue });
+  }
+  // The line of the code that a step carries out.
+  function codeLine(view) {
+    if (view.k === 0) return "start";
+    if (view.j <= 0) return "dequeue";
+    return view.found ? "discover" : "check";
   }
   const WORDS = { undiscovered: "not discovered yet", queued: "in the queue",
                   current: "being taken out of the queue now", done: "finished",
@@ -111,55 +190,65 @@
   };
 
   // One vertex's looks at step k, on the page's drawing or on a handout panel's.
-  function paintVertex(g, v, k, onPath, withName) {
-    const look = stateOf(v, k);
-    const isNew = position[v] >= newFrom(k) && position[v] < discovered[k];
-    const isKnown = known(v, k);
+  function paintVertex(g, v, view, onPath, withName) {
+    const look = stateOf(v, view);
+    const fresh = isNew(v, view);
+    const isKnown = known(v, view);
+    const looking = v === view.w;
     g.dataset.state = look;
-    flag(g, "new", isNew);
+    flag(g, "new", fresh);
     flag(g, "path", onPath);
+    flag(g, "looking", looking);
     if (isKnown) g.dataset.distance = String(distance[v]);
     else delete g.dataset.distance;
     if (withName) {
       g.setAttribute("aria-label", `vertex ${v}${v === root ? ", the root" : ""}, ` +
         `${WORDS[look]}${isKnown ? `, distance ${distance[v]}` : ""}` +
-        `${isNew && k > 0 ? ", queued at this step" : ""}${onPath ? ", on the path" : ""}`);
+        `${fresh && view.k > 0 ? ", queued at this step" : ""}` +
+        `${looking ? ", being looked at" : ""}${onPath ? ", on the path" : ""}`);
     }
     return look;
   }
-  function edgeLook(e, k, path) {
+  function edgeLook(e, view, path) {
     const { u, v, child } = edges[e];
-    const current = k >= 1 ? order[k - 1] : -1;
-    return (child >= 0 && known(child, k) ? 1 : 0) + (u === current || v === current ? 2 : 0) +
-           (path.has(u) && path.has(v) && (parent[u] === v || parent[v] === u) ? 4 : 0);
+    const current = view.k >= 1 ? order[view.k - 1] : -1;
+    const looked = view.w >= 0 && (u === current ? v : v === current ? u : -1) === view.w;
+    return (child >= 0 && known(child, view) ? 1 : 0) +
+           (u === current || v === current ? 2 : 0) +
+           (path.has(u) && path.has(v) && (parent[u] === v || parent[v] === u) ? 4 : 0) +
+           (looked ? 8 : 0);
   }
   function paintEdge(line, look) {
     line.dataset.tree = look & 1 ? "yes" : "no";
     flag(line, "current", look & 2);
     flag(line, "path", look & 4);
+    flag(line, "looking", look & 8);
   }
 
-  // The vertices whose look may differ between steps a and b: those taken out in between, the
-  // two current ones, those queued in between, those each step reached, and the vertices
-  // never reached when one of the two steps is the last.
+  // The vertices whose look may differ between views a and b: those taken out in between, the
+  // two current ones, those queued in between, those each step reached, the two looked at,
+  // and the vertices never reached when one of the two steps is the last.
   function touched(a, b) {
     const out = new Set();
     const add = (from, to) => {
       for (let i = Math.max(0, from); i < Math.min(to, last); i++) out.add(order[i]);
     };
-    add(Math.min(a, b) - 1, Math.max(a, b));
-    add(Math.min(discovered[a], discovered[b]), Math.max(discovered[a], discovered[b]));
-    add(newFrom(a), discovered[a]);
-    add(newFrom(b), discovered[b]);
-    if ((a === last) !== (b === last)) for (const v of unreached) out.add(v);
+    add(Math.min(a.k, b.k) - 1, Math.max(a.k, b.k));
+    add(Math.min(a.q, b.q), Math.max(a.q, b.q));
+    add(newFrom(a.k), a.q);
+    add(newFrom(b.k), b.q);
+    if (a.w >= 0) out.add(a.w);
+    if (b.w >= 0) out.add(b.w);
+    if ((a.k === last) !== (b.k === last)) for (const v of unreached) out.add(v);
     return out;
   }
 
   // The queue after step k, front first, as list items: whole up to twice `shown` vertices,
   // else its two ends and, between them, its length; those queued at step k marked new.
-  function queueItems(k) {
+  function queueItems(view) {
+    const k = view.k;
     const front = k;
-    const back = discovered[k];
+    const back = view.q;
     const items = [];
     const add = (from, to) => {
       for (let i = from; i < to; i++) {
@@ -182,9 +271,11 @@
   }
 
   function render() {
-    const k = state.step;
-    const path = new Set(state.pathTo === null ? [] : pathAt(state.pathTo, k) || []);
-    const vertices = drawn.step < 0 ? new Set(vertexEls.keys()) : touched(drawn.step, k);
+    const p = state.step;
+    const view = viewOf(p);
+    const k = view.k;
+    const path = new Set(state.pathTo === null ? [] : pathAt(state.pathTo, view) || []);
+    const vertices = drawn.view === null ? new Set(vertexEls.keys()) : touched(drawn.view, view);
     for (const v of drawn.path) vertices.add(v);
     for (const v of path) vertices.add(v);
     for (const v of drawn.chosen) vertices.add(v);
@@ -192,45 +283,58 @@
     const edgeSet = new Set();
     for (const v of vertices) {
       for (const e of incident[v]) edgeSet.add(e);
-      const isKnown = known(v, k);
-      const key = `${stateOf(v, k)} ${isKnown} ${path.has(v)} ${state.chosen.has(v)} ` +
-                  `${position[v] >= newFrom(k) && position[v] < discovered[k]}`;
+      const isKnown = known(v, view);
+      const key = `${stateOf(v, view)} ${isKnown} ${path.has(v)} ${state.chosen.has(v)} ` +
+                  `${isNew(v, view)} ${v === view.w}`;
       if (drawn.vertex[v] === key) continue;
       drawn.vertex[v] = key;
-      const look = paintVertex(vertexEls[v], v, k, path.has(v), true);
+      const look = paintVertex(vertexEls[v], v, view, path.has(v), true);
       flag(vertexEls[v], "chosen", state.chosen.has(v));
       flag(cells.d[v], "shown", isKnown);
       flag(cells.fromVertex[v], "shown", isKnown || k === last);
       for (const row of ["head", "d", "fromVertex"]) flag(cells[row][v], "current", look === "current");
     }
     for (const e of edgeSet) {
-      const look = edgeLook(e, k, path);
+      const look = edgeLook(e, view, path);
       if (drawn.edge[e] !== look) paintEdge(edges[e].line, (drawn.edge[e] = look));
     }
     if (piece) piece.dataset.shown = k === last ? "yes" : "no";
-    $("queue").replaceChildren(...queueItems(k));
-    const moved = drawn.step !== k;
-    drawn.step = k;
+    $("queue").replaceChildren(...queueItems(view));
+    const at = `${state.detail} ${p}`;
+    const moved = drawn.at !== at;
+    drawn.view = view;
+    drawn.at = at;
     drawn.path = path;
     drawn.chosen = new Set(state.chosen);
-    renderPractice(k);
+    renderPractice(p);
 
-    $("caption").textContent = lines[k];
+    const line = codeLine(view);
+    if (drawn.line !== line) {
+      if (drawn.line !== null) delete codeLines[drawn.line].dataset.current;
+      codeLines[line].dataset.current = "yes";
+      drawn.line = line;
+    }
+    const name = label(p);
+    $("caption").textContent = captionOf(view);
     $("not-reached").textContent = k === last ? notReached : "";
-    $("counter").textContent = `step ${k} of ${last}`;
-    $("path").textContent = state.pathTo === null ? "" : pathText(state.pathTo, k);
-    slider.value = String(k);
-    slider.setAttribute("aria-valuetext", `step ${k} of ${last}`);
+    $("counter").textContent = `step ${name} of ${last}`;
+    $("path").textContent = state.pathTo === null ? "" : pathText(state.pathTo, view);
+    slider.max = String(end());
+    slider.value = String(p);
+    slider.setAttribute("aria-valuetext", `step ${name} of ${last}`);
+    slider.setAttribute("aria-label", state.detail ? "sub-step" : "step");
     speedControl.value = String(state.speed);
+    $("detail").setAttribute("aria-pressed", String(state.detail));
     const focused = document.activeElement;
-    $("first").disabled = $("back").disabled = k === 0;
-    $("forward").disabled = k === last || (state.practice && state.phase !== "revealed");
-    $("last").disabled = k === (state.practice ? state.revealed : last);
+    $("first").disabled = $("back").disabled = p === 0;
+    $("forward").disabled = p === end() || (state.practice && state.phase !== "revealed");
+    $("last").disabled = p === (state.practice ? state.revealed : end());
     if (focused && focused.disabled) { // keep the focus on the toolbar, never on the body
       $(focused.id === "first" || focused.id === "back" ? "forward" : "back").focus();
     }
     $("play").textContent = state.timer === null ? "\u25B6 Play" : "\u275A\u275A Pause";
-    const address = `#step=${k}&speed=${state.speed}${state.practice ? "&practice=1" : ""}`;
+    const address = `#step=${name}&speed=${state.speed}${state.detail ? "&detail=1" : ""}` +
+                    `${state.practice ? "&practice=1" : ""}`;
     if (location.hash !== address) history.replaceState(null, "", address);
     if (drawn.zoom !== state.zoom) {
       svg.setAttribute("width", String(box.width * state.zoom));
@@ -238,13 +342,16 @@
       $("zoom-level").textContent = `${Math.round(state.zoom * 100)}%`;
       drawn.zoom = state.zoom;
     }
-    if (moved) bringIntoView(k);
+    if (moved) bringIntoView(view);
   }
 
   // The current vertex and the vertices it reached are scrolled into the drawing's view when
-  // they are not in it: all of them when they fit, else the current vertex in the middle.
-  function bringIntoView(k) {
-    const focus = k === 0 ? [root] : order.slice(k - 1, k).concat(
+  // they are not in it: all of them when they fit, else the current vertex in the middle; one
+  // neighbour at a time, the current vertex and the one looked at.
+  function bringIntoView(view) {
+    const k = view.k;
+    const focus = k === 0 ? [root] : view.j >= 0 ? order.slice(k - 1, k).concat(
+      view.w >= 0 ? [view.w] : []) : order.slice(k - 1, k).concat(
       order.slice(newFrom(k), discovered[k]));
     const z = state.zoom;
     const at = (v, axis) => (xy[2 * v + axis] - (axis ? box.y : box.x)) * z;
@@ -268,43 +375,54 @@
 
   function go(k) {
     if (state.practice) { // only the steps answered so far; Forward from the last asks
-      if (k > state.revealed && state.phase === "revealed" && state.revealed < last) {
-        state.phase = "ask-dequeue";
+      if (k > state.revealed && state.phase === "revealed" && state.revealed < end()) {
+        state.phase = askAbout(state.revealed + 1);
         state.feedback = null;
       }
       k = Math.min(k, state.revealed);
       if (k < state.revealed && state.phase !== "finished") state.phase = "revealed";
     }
-    state.step = Math.max(0, Math.min(last, k));
-    if (state.step === last) stopPlaying();
+    state.step = Math.max(0, Math.min(end(), k));
+    if (state.step === end()) stopPlaying();
     render();
   }
 
   // Practice: at step K the page asks which vertex step K + 1 takes out, then which vertices
-  // it discovers, and says why a wrong answer is wrong, by the rules of the search.
+  // it discovers, and says why a wrong answer is wrong, by the rules of the search. One
+  // neighbour at a time it asks about each sub-step: which vertex K.0 takes out, and at K.J
+  // whether the entry looked at is discovered there.
   const adjacent = (u, v) => incident[u].some((e) => edges[e].u === v || edges[e].v === v);
   const discoveredAt = (v) => (v === root ? 0 : position[parent[v]] + 1);
+  function askAbout(p) {
+    if (!state.detail) return "ask-dequeue";
+    return viewOf(p).j === 0 ? "ask-dequeue" : "ask-look";
+  }
   function setPractice(on) {
     stopPlaying();
     state.practice = on;
-    state.revealed = on ? state.step : last;
+    state.revealed = on ? state.step : end();
     state.missed = new Set();
     state.chosen = new Set();
     state.feedback = null;
-    state.phase = !on ? "revealed" : state.step < last ? "ask-dequeue" : "finished";
+    state.phase = !on ? "revealed" : state.step < end() ? askAbout(state.step + 1) : "finished";
     render();
   }
   function answerDequeue(v) {
-    const k = state.step;
+    const { k, q } = viewOf(state.step);
     const i = position[v];
     if (v === order[k]) {
+      const right = { verdict: "right", text: `right: ${v} is at the front of the queue` };
+      if (state.detail) {
+        reveal(right);
+        return;
+      }
       state.phase = "ask-discovered";
-      state.feedback = { verdict: "right", text: `right: ${v} is at the front of the queue` };
+      state.feedback = right;
     } else {
-      state.missed.add(k + 1);
+      state.missed.add(state.step + 1);
       let why = `${v} is not in the queue yet: it has not been discovered`;
       if (i >= 0 && i < k) why = `${v} was taken out at step ${i + 1} and is finished`;
-      else if (i >= k && i < discovered[k]) {
+      else if (i >= k && i < q) {
         why = `${v} is in the queue, but ${order[k]} is at its front: the queue is first in, ` +
               "first out";
       }
@@ -340,22 +458,53 @@
                `${want.size ? [...want].join(", ") : "nothing new"}` });
     }
   }
+  // One neighbour at a time: is the entry looked at next discovered there?
+  function answerLook(yes) {
+    const now = viewOf(state.step);
+    const next = viewOf(state.step + 1);
+    const v = order[next.k - 1];
+    const w = next.w;
+    if (yes === next.found) {
+      reveal({ verdict: "right", text: next.found
+        ? `right: ${w} is not yet discovered, so ${v} discovers it`
+        : `right: ${w} was already discovered` });
+      return;
+    }
+    state.missed.add(state.step + 1);
+    let why = `you missed it: ${w} is not yet discovered, so ${v} discovers it here`;
+    if (!next.found) {
+      let when = String(discoveredAt(w));
+      if (parent[w] === v) { // discovered by this very dequeue, at an earlier entry
+        const at = ends[next.k - 1];
+        for (let i = at; i < at + next.j; i++) if (entries[i] === w) when = `${next.k}.${i - at + 1}`;
+      }
+      const where = position[w] < now.k - 1 ? "it is finished" : position[w] === now.k - 1
+        ? "it is being taken out" : "it is in the queue";
+      why = `${w} was already discovered at step ${when} (${where})`;
+    }
+    state.feedback = { verdict: "wrong", text: why };
+    render();
+  }
   function reveal(feedback) {
     state.revealed = state.step = state.step + 1;
     state.chosen = new Set();
     state.feedback = feedback;
-    state.phase = state.step === last ? "finished" : "revealed";
+    state.phase = state.step === end() ? "finished" : "revealed";
     render();
   }
-  function renderPractice(k) {
+  function renderPractice(p) {
     const panel = $("practice-state");
     const phase = state.practice ? state.phase : "off";
     panel.dataset.phase = phase;
     $("practice").setAttribute("aria-pressed", String(state.practice));
+    const next = phase === "ask-look" ? viewOf(p + 1) : null;
     const questions = {
-      "ask-dequeue": `step ${k + 1}: which vertex is taken out of the queue next? Click it.`,
-      "ask-discovered": `step ${k + 1}: which vertices does ${order[k]} discover? Choose ` +
+      "ask-dequeue": `step ${label(p + 1)}: which vertex is taken out of the queue next? ` +
+        "Click it.",
+      "ask-discovered": `step ${p + 1}: which vertices does ${order[p]} discover? Choose ` +
         "them, then Check (none, if it discovers nothing new).",
+      "ask-look": next && `step ${label(p + 1)}: ${order[next.k - 1]} looks at ${next.w}, ` +
+        `entry ${next.j} of its list. Is ${next.w} discovered here?`,
       revealed: "Forward asks the next step.",
       finished: "The search is over.",
     };
@@ -365,16 +514,19 @@
     if (state.feedback) feedback.dataset.verdict = state.feedback.verdict;
     else delete feedback.dataset.verdict;
     const score = $("score");
-    if (state.practice && phase === "finished" && state.revealed === last) {
-      const right = last - state.missed.size;
+    const total = end();
+    if (state.practice && phase === "finished" && state.revealed === total) {
+      const right = total - state.missed.size;
       const missed = [...state.missed].sort((a, b) => a - b);
-      const text = `${right} of ${last} steps right at the first try`;
+      const text = `${right} of ${total} ${state.detail ? "sub-steps" : "steps"} right at the ` +
+                   "first try";
+      const mode = state.detail ? "&detail=1" : "";
       if (score.dataset.text !== text) {
         score.dataset.text = text;
         score.replaceChildren(text + (missed.length ? "; not right: " : ""),
           ...missed.flatMap((m, i) => [i ? ", " : "", Object.assign(
-            document.createElement("a"), { href: `#step=${m}&practice=1`,
-                                          textContent: `step ${m}` })]));
+            document.createElement("a"), { href: `#step=${label(m)}${mode}&practice=1`,
+                                          textContent: `step ${label(m)}` })]));
       }
     } else if (score.dataset.text) {
       delete score.dataset.text;
@@ -389,6 +541,15 @@
       render();
     } else showPath(v);
   }
+  // Each neighbour, or the whole step: the page stays where the search is.
+  function setDetail(on) {
+    stopPlaying();
+    const { k } = viewOf(state.step);
+    state.detail = on;
+    state.step = on && k > 0 ? subFirst(k) + listSize(k) : k;
+    if (state.practice) setPractice(true);
+    else render();
+  }
   function stopPlaying() {
     if (state.timer !== null) clearTimeout(state.timer);
     state.timer = null;
@@ -402,7 +563,7 @@
       stopPlaying();
       render();
     } else {
-      if (state.step === last) state.step = 0;
+      if (state.step === end()) state.step = 0;
       state.timer = setTimeout(tick, state.speed * 1000);
       render();
     }
@@ -412,13 +573,22 @@
     render();
   }
   const speeds = [...speedControl.options].map((o) => Number(o.value));
+  // The step in the address, as a position of the mode the address asks for (one neighbour
+  // at a time with detail=1 or a step K.J); out of range, the nearest.
   function readAddress() {
     const fields = new URLSearchParams(location.hash.slice(1));
     state.addressPractice = fields.get("practice") === "1";
     const speed = Number(fields.get("speed"));
     if (speeds.includes(speed)) state.speed = speed;
-    const step = fields.get("step");
-    return step !== null && /^\d+$/.test(step) ? Number(step) : 0;
+    const step = fields.get("step") || "";
+    const parts = /^(\d+)(?:\.(\d+))?$/.exec(step);
+    state.addressDetail = fields.get("detail") === "1" || (parts !== null && parts[2] !== undefined);
+    if (parts === null) return 0;
+    const k = Math.min(last, Number(parts[1]));
+    if (!state.addressDetail) return k;
+    if (k === 0) return 0;
+    return subFirst(k) + Math.min(listSize(k), parts[2] === undefined ? listSize(k)
+                                                                      : Number(parts[2]));
   }
 
   // Zoom and pan. The zoom keeps the point (x, y) of the drawing's box where it is.
@@ -520,14 +690,15 @@
       copy.removeAttribute("height");
       copy.setAttribute("aria-hidden", "true");
       const noPath = new Set();
-      copy.querySelectorAll("g[data-vertex]").forEach((g, v) => paintVertex(g, v, k, false));
+      const view = stepView(k);
+      copy.querySelectorAll("g[data-vertex]").forEach((g, v) => paintVertex(g, v, view, false));
       copy.querySelectorAll("line[data-edge]").forEach((line, e) =>
-        paintEdge(line, edgeLook(e, k, noPath)));
+        paintEdge(line, edgeLook(e, view, noPath)));
       const copiedPiece = copy.querySelector(".not-reached-piece");
       if (copiedPiece) copiedPiece.dataset.shown = k === last ? "yes" : "no";
       const queue = document.createElement("ol");
       queue.className = "queue";
-      queue.append(...queueItems(k));
+      queue.append(...queueItems(view));
       const caption = document.createElement("figcaption");
       caption.textContent = lines[k] + (k === last && notReached ? `; ${notReached}` : "");
       figure.append(copy, queue, caption);
@@ -569,7 +740,7 @@
   $("back").addEventListener("click", () => go(state.step - 1));
   $("play").addEventListener("click", togglePlay);
   $("forward").addEventListener("click", () => go(state.step + 1));
-  $("last").addEventListener("click", () => go(last));
+  $("last").addEventListener("click", () => go(end()));
   slider.addEventListener("input", () => go(Number(slider.value)));
   speedControl.addEventListener("change", () => {
     state.speed = Number(speedControl.value);
@@ -577,7 +748,11 @@
   });
   window.addEventListener("hashchange", () => {
     const k = readAddress();
-    if (state.addressPractice !== state.practice) setPractice(state.addressPractice);
+    if (state.addressDetail !== state.detail || state.addressPractice !== state.practice) {
+      state.detail = state.addressDetail;
+      state.step = k;
+      setPractice(state.addressPractice);
+    }
     go(k);
   });
   graph.addEventListener("click", (event) => {
@@ -587,17 +762,20 @@
     else showPath(g ? Number(g.dataset.vertex) : null);
   });
   $("practice").addEventListener("click", () => setPractice(!state.practice));
+  $("detail").addEventListener("click", () => setDetail(!state.detail));
   $("check").addEventListener("click", check);
+  $("yes").addEventListener("click", () => answerLook(true));
+  $("no").addEventListener("click", () => answerLook(false));
   $("reveal").addEventListener("click", () => {
     state.missed.add(state.step + 1);
-    reveal({ verdict: "wrong", text: `shown: ${lines[state.step + 1]}` });
+    reveal({ verdict: "wrong", text: `shown: ${captionOf(viewOf(state.step + 1))}` });
   });
 
   // Keys. A key with Ctrl, Alt or Meta (Shift too, but for + and -) is the browser's; Space
   // and Enter on a button press it, and the slider and the speed take their own keys.
   const KEYS = {
     ArrowLeft: () => go(state.step - 1), ArrowRight: () => go(state.step + 1),
-    Home: () => go(0), End: () => go(last), " ": togglePlay,
+    Home: () => go(0), End: () => go(end()), " ": togglePlay,
     Escape: () => showPath(null),
     "+": () => zoomTo(state.zoom * 1.25), "=": () => zoomTo(state.zoom * 1.25),
     "-": () => zoomTo(state.zoom / 1.25), "0": () => zoomTo(fitZoom(), 0, 0),
@@ -630,13 +808,14 @@
     }
   });
 
-  state.step = Math.max(0, Math.min(last, readAddress()));
+  state.step = readAddress();
+  state.detail = state.addressDetail;
   if (state.addressPractice) {
     state.practice = true;
     state.revealed = state.step;
-    state.phase = state.step < last ? "ask-dequeue" : "finished";
+    state.phase = state.step < end() ? askAbout(state.step + 1) : "finished";
   } else {
-    state.revealed = last;
+    state.revealed = end();
   }
   // A drawing larger than the window opens at zoom 1, without laying the page out first to
   // measure its box; a smaller one is enlarged to fill its box, up to 1.5.
