@@ -56,24 +56,19 @@ def draw_tree(search, glyphs):
     yield from _not_reached(search)
 
 
-def draw_dot(search, ids=False):
+def draw_dot(search):
     """The whole graph in DOT, as lines: tree edges bold, from parent to child, the other edges
     dashed; one row per distance from the root; the root marked, the rest of the graph that the
-    search never reached in grey. With ids, every vertex and edge carries an id for the page."""
+    search never reached in grey."""
     distance = search.distances()
     parent = search.from_vertex
-    vid = (lambda v: f', id="v{v}"') if ids else (lambda v: "")
     yield "graph search {\n"
     yield f'    label="breadth-first search from {search.root}";\n'
     yield "    node [shape=circle];\n"
-    yield (f"    {search.root} [shape=doublecircle, style=filled, "
-           f"fillcolor=gold{vid(search.root)}];\n")
+    yield f"    {search.root} [shape=doublecircle, style=filled, fillcolor=gold];\n"
     unreached = list(search.unreached())
     for v in unreached:
-        yield f"    {v} [color=grey, fontcolor=grey{vid(v)}];\n"
-    if ids:
-        for v in search.order[1:]:
-            yield f'    {v} [id="v{v}"];\n'
+        yield f"    {v} [color=grey, fontcolor=grey];\n"
     rows = {}
     for v in search.order:
         rows.setdefault(distance[v], []).append(v)
@@ -82,14 +77,13 @@ def draw_dot(search, ids=False):
     if unreached:
         yield "    { rank=max; " + " ".join(f"{v};" for v in unreached) + " }\n"
     for u, v in search.edges():
-        eid = f', id="e{min(u, v)}-{max(u, v)}"' if ids else ""
         if parent[v] == u or parent[u] == v:
             a, b = (u, v) if parent[v] == u else (v, u)
-            yield f"    {a} -- {b} [style=bold{eid}];\n"
+            yield f"    {a} -- {b} [style=bold];\n"
             continue
         a, b = sorted((u, v), key=lambda x: (distance.get(x, search.n), x))
         colour = "" if a in distance else ", color=grey"
-        yield f"    {a} -- {b} [style=dashed, constraint=false{colour}{eid}];\n"
+        yield f"    {a} -- {b} [style=dashed, constraint=false{colour}];\n"
     yield "}\n"
 
 
