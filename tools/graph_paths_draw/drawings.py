@@ -20,8 +20,9 @@ def _joined(values, chunk=4096):
         yield ("" if first else ", ") + ", ".join(batch)
 
 
-def _not_reached(search):
-    """The closing line of the tree and of the steps, when some vertex was never reached."""
+def not_reached(search):
+    """The closing line of the tree and of the steps, as pieces ending in a line feed, when some
+    vertex was never reached; nothing otherwise."""
     pieces = _joined(search.unreached())
     first = next(pieces, None)
     if first is not None:
@@ -53,7 +54,7 @@ def draw_tree(search, glyphs):
         if kids:
             stack.append((kids[-1], depth + 1, True))
             stack.extend((w, depth + 1, False) for w in reversed(kids[:-1]))
-    yield from _not_reached(search)
+    yield from not_reached(search)
 
 
 def draw_dot(search):
@@ -198,4 +199,4 @@ def step_lines(search):
 def draw_steps(search):
     for line in step_lines(search):
         yield line + "\n"
-    yield from _not_reached(search)
+    yield from not_reached(search)

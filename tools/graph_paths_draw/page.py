@@ -40,13 +40,12 @@ def _facts(search):
     """What the page shows, all worked out by the drawings: every step's --steps line and the
     closing line, the dequeue order, how many vertices were queued after each step, every
     vertex's parent (the dump) and distance (-1 for the vertices never reached)."""
-    steps = len(search.order) + 1
-    lines = "".join(drawings.draw_steps(search)).split("\n")
     distance = search.distances()
     return {"root": search.root, "n": search.n, "order": list(search.order),
             "discovered": list(search.discovered), "parent": list(search.from_vertex),
             "distance": [distance.get(v, -1) for v in range(search.n)],
-            "lines": lines[:steps], "notReached": lines[steps] if len(lines) > steps else "",
+            "lines": list(drawings.step_lines(search)),
+            "notReached": "".join(drawings.not_reached(search)).rstrip("\n"),
             "shown": drawings.QUEUE_SHOWN, **_detail(search)}
 
 
