@@ -112,13 +112,10 @@ def _is_terminal(stream):
         return False
 
 
-def _on_path(command):
-    """Whether command is an executable file in a folder of the PATH, as shutil.which finds."""
-    for folder in os.environ.get("PATH", os.defpath).split(os.pathsep):
-        path = os.path.join(folder or os.curdir, command)
-        if os.path.isfile(path) and os.access(path, os.X_OK):
-            return True
-    return False
+def _dot_on_path():
+    """Whether Graphviz's dot is on the PATH; shutil is imported here, for --html alone."""
+    import shutil
+    return shutil.which("dot") is not None
 
 
 def _read(name, stdin):
@@ -160,7 +157,7 @@ def main(argv, stdin, stdout, stderr):
         _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
                      f"> search.html")
         return 2
-    if args.html and not _on_path("dot"):
+    if args.html and not _dot_on_path():
         _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
                      f"(the Debian package graphviz)")
         return 2
