@@ -204,63 +204,54 @@ TEST(PathsTest, QueriesOutOfRangeSayWhyAndAnswerNo) {
               "fromVertex(): vertex -2147483648is out of bounds 0, 5. Abort.\n");
 }
 
-TEST(PathsTest, DepthFirstFromOutOfRangeStartLeavesTheResultAlone) {
-    const Graph g = graphFor(6, {0, 1, 2, 3});
-    std::optional<Paths> p;
-    {
-        CoutDiscard quiet;
-        p.emplace(&g, 2, false);
-    }
-    CoutCapture out;
-    p->dfs(&g, 6);
-    p->dfs(&g, -1);
-    EXPECT_EQ(out.text(),
-              "dfs(): vertex 6is out of bounds 0, 5. Abort.\n"
-              "dfs(): vertex -1is out of bounds 0, 5. Abort.\n");
-    const bool visited[] = {false, false, true, true, false, false};
-    const int from[] = {-1, -1, -1, 2, -1, -1};
-    for (int v = 0; v < 6; ++v) {
-        EXPECT_EQ(p->hasPathTo(v), visited[v]);
-        EXPECT_EQ(p->getFromVertex(v), from[v]);
+// dfs and bfs called directly, as a caller may call them after the constructor's search: the
+// same calls, each search in its own row, each with what it must write.
+struct DirectCallCase {
+    const char* name;
+    bool breadthFirst;
+    const char* text;
+};
+
+void PrintTo(const DirectCallCase& c, std::ostream* os) { *os << c.name; }
+
+std::string directCallName(const testing::TestParamInfo<DirectCallCase>& info) {
+    return info.param.name;
+}
+
+// The constructor's search from 2, with its own output out of the way.
+void buildQuietly(std::optional<Paths>& p, const Graph& g, bool breadthFirst) {
+    CoutDiscard quiet;
+    p.emplace(&g, 2, breadthFirst);
+}
+
+void search(Paths& p, bool breadthFirst, const Graph& g, int vid) {
+    if (breadthFirst) {
+        p.bfs(&g, vid);
+    } else {
+        p.dfs(&g, vid);
     }
 }
 
-// dfs takes any graph; over one larger than the search was built for, the ids beyond its
-// arrays are refused one by one and the walk goes on over the rest, reading nothing outside.
-TEST(PathsTest, DepthFirstOverALargerGraphRefusesTheIdsBeyondItsArrays) {
-    const Graph small = graphFor(3, {});
-    const Graph large = graphFor(5, {0, 3, 0, 1, 3, 4, 1, 2});
-    std::optional<Paths> p;
-    {
-        CoutDiscard quiet;
-        p.emplace(&small, 2, false);
-    }
-    CoutCapture out;
-    p->dfs(&large, 0);
-    EXPECT_EQ(out.text(),
-              "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
-              "dfs(): vertex 3is out of bounds 0, 2. Abort.\n"
-              "getAdjVertices() find vertices adjacent to 1: 0, 2, \n");
-    const int from[] = {-1, 0, -1};
-    for (int v = 0; v < 3; ++v) {
-        EXPECT_TRUE(p->hasPathTo(v));
-        EXPECT_EQ(p->getFromVertex(v), from[v]);
-    }
-}
+// From a start outside the arrays the result stays as it was; dfs says why, bfs writes nothing
+// (the constructor is the one that reports a bad root).
+const DirectCallCase outOfRangeStartCases[] = {
+    {"DepthFirst", false,
+     "dfs(): vertex 6is out of bounds 0, 5. Abort.\n"
+     "dfs(): vertex -1is out of bounds 0, 5. Abort.\n"},
+    {"BreadthFirst", true, ""},
+};
 
-// bfs called directly from a start outside the arrays writes nothing (the constructor is the
-// one that reports a bad root) and leaves the result as it was.
-TEST(PathsTest, BreadthFirstFromOutOfRangeStartWritesNothingAndLeavesTheResultAlone) {
+class OutOfRangeStartTest : public testing::TestWithParam<DirectCallCase> {};
+
+TEST_P(OutOfRangeStartTest, LeavesTheResultAlone) {
+    const DirectCallCase& c = GetParam();
     const Graph g = graphFor(6, {0, 1, 2, 3});
     std::optional<Paths> p;
-    {
-        CoutDiscard quiet;
-        p.emplace(&g, 2, true);
-    }
+    buildQuietly(p, g, c.breadthFirst);
     CoutCapture out;
-    p->bfs(&g, 6);
-    p->bfs(&g, -1);
-    EXPECT_EQ(out.text(), "");
+    search(*p, c.breadthFirst, g, 6);
+    search(*p, c.breadthFirst, g, -1);
+    EXPECT_EQ(out.text(), c.text);
     const bool visited[] = {false, false, true, true, false, false};
     const int from[] = {-1, -1, -1, 2, -1, -1};
     for (int v = 0; v < 6; ++v) {
@@ -270,24 +261,36 @@ TEST(PathsTest, BreadthFirstFromOutOfRangeStartWritesNothingAndLeavesTheResultAl
     }
 }
 
-// bfs, too, takes any graph: over one larger than the search was built for, the ids beyond its
-// arrays are passed over without a word and never queued, and the rest is searched.
-TEST(PathsTest, BreadthFirstOverALargerGraphPassesOverTheIdsBeyondItsArrays) {
+INSTANTIATE_TEST_SUITE_P(Searches, OutOfRangeStartTest, testing::ValuesIn(outOfRangeStartCases),
+                         directCallName);
+
+// Either search takes any graph: over one larger than the search was built for, the ids beyond
+// its arrays are passed over (by dfs with a bounds message each, by bfs without a word and
+// never queued), the rest is searched, and nothing outside the arrays is read.
+const DirectCallCase largerGraphCases[] = {
+    {"DepthFirst", false,
+     "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
+     "dfs(): vertex 3is out of bounds 0, 2. Abort.\n"
+     "getAdjVertices() find vertices adjacent to 1: 0, 2, \n"},
+    {"BreadthFirst", true,
+     "Enqueue 0\n"
+     "Dequeue  0\n"
+     "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
+     "Dequeue  1\n"
+     "getAdjVertices() find vertices adjacent to 1: 0, 2, \n"},
+};
+
+class LargerGraphTest : public testing::TestWithParam<DirectCallCase> {};
+
+TEST_P(LargerGraphTest, PassesOverTheIdsBeyondItsArrays) {
+    const DirectCallCase& c = GetParam();
     const Graph small = graphFor(3, {});
     const Graph large = graphFor(5, {0, 3, 0, 1, 3, 4, 1, 2});
     std::optional<Paths> p;
-    {
-        CoutDiscard quiet;
-        p.emplace(&small, 2, true);
-    }
+    buildQuietly(p, small, c.breadthFirst);
     CoutCapture out;
-    p->bfs(&large, 0);
-    EXPECT_EQ(out.text(),
-              "Enqueue 0\n"
-              "Dequeue  0\n"
-              "getAdjVertices() find vertices adjacent to 0: 3, 1, \n"
-              "Dequeue  1\n"
-              "getAdjVertices() find vertices adjacent to 1: 0, 2, \n");
+    search(*p, c.breadthFirst, large, 0);
+    EXPECT_EQ(out.text(), c.text);
     const int from[] = {-1, 0, -1};
     for (int v = 0; v < 3; ++v) {
         SCOPED_TRACE(v);
@@ -295,6 +298,9 @@ TEST(PathsTest, BreadthFirstOverALargerGraphPassesOverTheIdsBeyondItsArrays) {
         EXPECT_EQ(p->getFromVertex(v), from[v]);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, LargerGraphTest, testing::ValuesIn(largerGraphCases),
+                         directCallName);
 
 // The search as a recursive function, one call per first visit, as a reference for the
 // iterative one: both must trace and record exactly the same.
