@@ -14,7 +14,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import report
+from support.report import report
 
 STEPS = ["npm ci --prefix build/page-test --no-audit --no-fund",
          "cmake --preset release", "cmake --build --preset release", "ctest --preset release",

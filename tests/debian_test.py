@@ -19,7 +19,7 @@ import sys
 import tempfile
 
 import packages
-from checks import report
+from support.report import report
 from package_test import fields, read, release_epoch
 
 

@@ -25,7 +25,7 @@ import subprocess
 import sys
 import tempfile
 
-from checks import report
+from support.report import report
 
 
 # What the install into PREFIX holds, as the package holds it in /usr (but lintian's overrides),

@@ -24,7 +24,7 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import packages
-from checks import report
+from support.report import report
 
 
 FILES = [
