@@ -8,7 +8,7 @@ First its pace: on the program's own output for real sessions (random graphs of 
 as a ratio to the time the program takes to write that output, and to a plain read of it
 (cat > /dev/null); --html less the time of Graphviz's dot. The fastest of --runs interleaved
 runs of each, since a busy machine only ever adds time. Then large and hostile inputs, and
-the page in a browser.
+the page in a browser, painted (bench/page.py).
 
 usage: draw.py PROGRAM TOOL [--runs N] [--no-browser] [--pace-only]
 """
@@ -117,36 +117,6 @@ def row(what, data, command):
     print(f"{what:<58} {len(data) / 2**20:9.1f} {wall:8.2f} {peak:9.1f} {status:6}", flush=True)
 
 
-def page_timings(pages):
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    options = webdriver.ChromeOptions()
-    for flag in ("--headless=new", "--disable-gpu", "--no-first-run", "--disable-sync",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--window-size=1200,900", f"--user-data-dir={tempfile.mkdtemp()}"):
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-    driver.set_script_timeout(600)
-    try:
-        for n, path in pages:
-            start = time.monotonic()
-            driver.get("file://" + path)
-            opened = time.monotonic() - start
-            steps, took = driver.execute_script("""
-                const last = Math.min(300, Number(document.getElementById('slider').max));
-                const start = performance.now();
-                for (let k = 0; k < last; k++) {
-                  document.dispatchEvent(new KeyboardEvent('keydown', {key: 'ArrowRight'}));
-                }
-                return [last, performance.now() - start];""")
-            print(f"page of {n:>5} vertices: opened in {opened:6.2f} s, its first {steps} steps in "
-                  f"{took / 1000:6.2f} s ({took / max(steps, 1):.2f} ms a step)", flush=True)
-    finally:
-        driver.quit()
-
-
 def large(program, tool, browser):
     print(f"{'input':<58} {'in MiB':>9} {'wall s':>8} {'peak MiB':>9} {'status':>6}")
     n = 20_000
@@ -172,17 +142,13 @@ def large(program, tool, browser):
         program_shaped_output(n, shaped_random_edges(n, "large"), 0), tool)
     row("--steps, star of 100,000 vertices", star, tool + ["--steps"])
     row("--steps, path of 100,000 vertices", path, tool + ["--steps"])
-    pages = []
-    scratch = tempfile.mkdtemp()
     for n in (30, 300, 3000):
         data = program_shaped_output(n, shaped_random_edges(n, n, extra=n // 2), 0)
         row(f"--html, random graph of {n} vertices (with dot)", data, tool + ["--html"])
-        page = os.path.join(scratch, f"page-{n}.html")
-        with open(page, "wb") as out:
-            subprocess.run(tool + ["--html"], input=data, stdout=out, check=True)
-        pages.append((n, page))
     if browser:
-        page_timings(pages)
+        # The page as a person sees it, painted, at the same sizes: bench/page.py.
+        page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page.py")
+        subprocess.run(["/usr/bin/python3", "-B", page, tool[0]], check=True)
 
 
 def main():
