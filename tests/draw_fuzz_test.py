@@ -18,8 +18,8 @@ import random
 import re
 import signal
 import sys
-from concurrent.futures import ProcessPoolExecutor
 
+from support.pool import Pool
 from support.program import output_of
 from support.report import report_cases
 from support.sessions import session
@@ -163,8 +163,7 @@ def main():
     args = parser.parse_args()
     base_list = bases(args.program, args.seed)
     results, drawn = [], 0
-    with ProcessPoolExecutor(max_workers=os.cpu_count() or 2, initializer=share_bases,
-                             initargs=(base_list,)) as pool:
+    with Pool(initializer=share_bases, initargs=(base_list,)) as pool:
         for index, problems, status in pool.map(
                 check, [os.path.abspath(args.tool)] * args.cases, [args.seed] * args.cases,
                 [args.save_dir] * args.cases, range(args.cases), chunksize=25):

@@ -24,8 +24,8 @@ import re
 import shutil
 import subprocess
 import sys
-from concurrent.futures import ProcessPoolExecutor
 
+from support.pool import Pool
 from support.program import output_of, what_the_program_did
 from support.report import report_cases
 from support.sessions import session
@@ -182,7 +182,7 @@ def main():
     check = functools.partial(check_session, args.program, os.path.abspath(args.tool),
                               args.seed, render)
     results, drawn = [], 0
-    with ProcessPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with Pool() as pool:
         for index, data, problems, searched in pool.map(check, range(args.sessions),
                                                         chunksize=20):
             drawn += searched
