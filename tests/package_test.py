@@ -3,7 +3,7 @@
 installed files, each folder and program 0755 and every other file 0644, owned by root; every
 time in it (ar members, control and data entries) is SOURCE_DATE_EPOCH when that is set and
 the release's date in debian/changelog otherwise; its control fields are the expected ones
-(dependencies from dpkg-shlibdeps and python3, graphviz recommended, the description of
+(dependencies from dpkg-shlibdeps and python3 3.8 or later, graphviz recommended, the description of
 debian/control); its program is stripped and hardened; lintian finds no error or warning; the
 maintainer option names the package's maintainer and nothing else; and two release builds of
 the same source in two folders, under umask 0002 and 0022, give the same package, byte for
@@ -30,6 +30,8 @@ from support.report import report
 FILES = [
     "usr/bin/graph-paths",
     "usr/bin/graph-paths-draw",
+    "usr/share/doc/graph-paths/CHANGELOG.md.gz",
+    "usr/share/doc/graph-paths/README.md.gz",
     "usr/share/doc/graph-paths/changelog.gz",
     "usr/share/doc/graph-paths/copyright",
     "usr/share/doc/graph-paths/examples/README.md",
@@ -47,6 +49,7 @@ FILES = [
     "usr/share/graph-paths/graph_paths_draw/page/steps.html",
     "usr/share/graph-paths/graph_paths_draw/page/steps.js",
     "usr/share/graph-paths/graph_paths_draw/reader.py",
+    "usr/share/graph-paths/graph_paths_draw/version.py",
     "usr/share/lintian/overrides/graph-paths",
     "usr/share/man/man1/graph-paths-draw.1.gz",
     "usr/share/man/man1/graph-paths.1.gz",
@@ -145,8 +148,9 @@ def control_checks(source, out, version, arch, deb, contents):
               "Description": described(source)}
     for name, value in wanted.items():
         checks.append((f"{name}: {control.get(name)!r}", control.get(name) == value))
-    checks.append((f"Depends, from dpkg-shlibdeps and python3: {control.get('Depends')!r}",
-                   re.fullmatch("python3, " + SHLIBS, control.get("Depends", ""))))
+    checks.append((f"Depends, from dpkg-shlibdeps and python3 (>= 3.8): "
+                   f"{control.get('Depends')!r}",
+                   re.fullmatch(r"python3 \(>= 3\.8\), " + SHLIBS, control.get("Depends", ""))))
     checks.append((f"no other field: {sorted(control)}",
                    sorted(control) == sorted([*wanted, "Depends"])))
     return checks
