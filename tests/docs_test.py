@@ -50,7 +50,7 @@ def defined_tests(source):
     """The tests and labels tests/CMakeLists.txt defines (a transcript's row as NAME)."""
     with open(os.path.join(source, "tests", "CMakeLists.txt"), encoding="utf-8") as f:
         text = f.read()
-    tests = set(re.findall(r"add_test\(NAME ([\w-]+)\s", text))
+    tests = set(re.findall(r"add_test\(NAME ([\w/-]+)\s", text))
     kinds = set(re.findall(r"add_transcript\((\w+) ", text))
     tests |= {f"{kind}/NAME" for kind in kinds}
     labels = set(re.findall(r"\bLABELS (\w+)", text)) | kinds

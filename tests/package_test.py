@@ -113,6 +113,7 @@ def main():
         checks += lintian_checks(deb)
         checks += given_epoch_checks(cpack, build, out, version, arch, unset, contents)
     checks += reproducible(cmake, cpack, source, build, arch, version, read(deb_kept), unset)
+    checks += callers_flags_checks(cmake, source, build, unset)
     return report(checks)
 
 
@@ -213,6 +214,48 @@ def build_tree(cmake, cpack, source, tree, umask, options, environment):
                     "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *options], **run)
     subprocess.run([cmake, "--build", tree], **run)
     subprocess.run([cpack, "-G", "DEB"], cwd=tree, **run)
+
+
+def callers_flags_checks(cmake, source, build, environment):
+    """The hardening flags are added only where the caller's flags do not choose them: with a
+    distribution's own (a _FORTIFY_SOURCE=3, the stack protector, relro and now), each is on
+    the program's command lines once, the caller's; with a build type that names no flags of
+    its own (a Debian build under noopt: None, -O0), no fortification at all."""
+    checks = []
+    cases = [("a distribution's flags", "RelWithDebInfo",
+              {"CXXFLAGS": "-g -O2 -fstack-protector-strong -U_FORTIFY_SOURCE "
+                           "-D_FORTIFY_SOURCE=3", "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"},
+              [("-D_FORTIFY_SOURCE=3", 1), ("-D_FORTIFY_SOURCE=2", 0),
+               ("-fstack-protector-strong", 1)], 1),
+             ("noopt", "None",
+              {"CXXFLAGS": "-g -O0 -fstack-protector-strong",
+               "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"},
+              [("_FORTIFY_SOURCE", 0), ("-fstack-protector-strong", 1)], 1),
+             ("no flags", "RelWithDebInfo", {}, [("-D_FORTIFY_SOURCE=2", 1),
+                                                 ("-fstack-protector-strong", 1)], 1)]
+    for what, build_type, flags, wanted, links in cases:
+        tree = os.path.join(build, "callers-flags")
+        shutil.rmtree(tree, ignore_errors=True)
+        subprocess.run([cmake, "-S", source, "-B", tree, "-G", "Ninja",
+                        f"-DCMAKE_BUILD_TYPE={build_type}", "-DGRAPH_PATHS_TESTS=OFF",
+                        "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], check=True,
+                       stdout=subprocess.DEVNULL,
+                       env={**{k: v for k, v in environment.items()
+                               if k not in ("CXXFLAGS", "CPPFLAGS", "LDFLAGS")}, **flags})
+        with open(os.path.join(tree, "compile_commands.json")) as f:
+            commands = [entry["command"] for entry in json.load(f) if "/src/" in entry["file"]]
+        with open(os.path.join(tree, "build.ninja")) as f:
+            ninja = f.read()
+        link = re.search(r"^build graph-paths: .*\n((?:  .*\n)*)", ninja, re.M).group(1)
+        counts = {flag: sorted({c.count(flag) for c in commands}) for flag, _ in wanted}
+        link_counts = [link.count("-z,relro"), link.count("-z,now")]
+        checks.append((f"with {what}: {len(commands)} compile lines, each with {counts}; the "
+                       f"link's relro and now {link_counts}",
+                       len(commands) == 3 and
+                       all(counts[flag] == [n] for flag, n in wanted) and
+                       link_counts == [links, links]))
+    shutil.rmtree(os.path.join(build, "callers-flags"), ignore_errors=True)
+    return checks
 
 
 def reproducible(cmake, cpack, source, build, arch, version, deb, environment):
