@@ -97,6 +97,7 @@ def undo_checks(cmake, cpack, build, source, scratch):
     return (prefix_install_checks(cmake, build, source, scratch, prefix, before) +
             undo_all_checks(cmake, cpack, build, scratch, prefix, before) +
             undo_symlink_checks(cmake, build, scratch, prefix, before) +
+            undo_folder_link_checks(cmake, build, scratch, prefix) +
             undo_changed_checks(cmake, build, prefix, before))
 
 
@@ -188,6 +189,29 @@ def undo_symlink_checks(cmake, build, scratch, prefix, before):
                         "share/doc/graph-paths/examples/grid.txt",
                         "share/doc/graph-paths/examples/tree.txt"])]
     shutil.rmtree(os.path.join(prefix, "share", "doc"))
+    return checks
+
+
+def undo_folder_link_checks(cmake, build, scratch, prefix):
+    """A symlink put where an installed folder was leads to someone else's files, even copies
+    with the installed bytes: the undo removes nothing through it."""
+    subprocess.run([cmake, "--install", build, "--prefix", prefix], **QUIET)
+    examples = os.path.join(prefix, "share", "doc", "graph-paths", "examples")
+    theirs = os.path.join(scratch, "their-examples")
+    shutil.move(examples, theirs)
+    os.symlink(theirs, examples)
+    copies = {name: read(os.path.join(theirs, name)) for name in os.listdir(theirs)}
+    done = subprocess.run(["sh", os.path.join(prefix, "share", "graph-paths", "uninstall")],
+                          capture_output=True, text=True)
+    kept = {name: os.path.isfile(os.path.join(theirs, name)) and
+            read(os.path.join(theirs, name)) == text for name, text in copies.items()}
+    checks = [(f"a symlink where an installed folder was: the undo ends with status 0: "
+               f"{done.returncode}, {done.stderr!r}", done.returncode == 0),
+              (f"and removes none of the files it leads to: {kept}",
+               copies and all(kept.values()) and os.path.islink(examples))]
+    os.remove(examples)
+    shutil.rmtree(os.path.join(prefix, "share", "doc"))
+    shutil.rmtree(theirs)
     return checks
 
 
