@@ -305,6 +305,15 @@ KINDS = {None: STARTS, Stage.STARTED: STARTS, Stage.DONE: STARTS,
 BY_LINE = (Stage.ROOT, Stage.DUMP)  # and a search whose trace is not broken
 
 
+# The lines the program writes whole and always ends: one of these at the width of a wrapped
+# capture ended there.
+WHOLE_LINES = {BANNER, b"Enter pairs of ids, or any negative pair of values when done entering "
+               b"pairs", b"Example: : 0 1 1 2 2 3 3 4 4 5 0 5 -1 -1", LISTING_HEADER,
+               b"Ready to perform bfs (Breadth) search", USING, DUMP_HEADER,
+               b"Input ended before the dialog was complete.",
+               b"DepthFirstPaths constructor: root vertex is out of range. Abort."}
+
+
 def _blanks_gone(line):
     """A line in the canonical form, alone."""
     return b" ".join(line.split())
@@ -320,8 +329,9 @@ def _wrap_width(head):
     """The width a capture was wrapped at, from its start, or None: the width of its first pair
     prompt when that prompt is cut before its end and no whole line is longer."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
-    prompts = [line for line in lines if line.lstrip(b" \t").startswith(PAIR_PROMPT)]
-    if not prompts or b"then return):" in prompts[0]:
+    prompts = [line for line in lines if line.lstrip(b" \t").startswith(PAIR_PROMPT[:14])
+               or b"graph(ex: 6)? NOTE:" in line]
+    if not prompts or b"then return):" in prompts[0] or b"(inclusive)" in prompts[0]:
         return None
     width = len(prompts[0].decode("utf-8", "replace"))
     if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
@@ -390,9 +400,14 @@ class _Source:
             line = raw.rstrip(b"\r")
             self.physical += 1
             if self.pieces:
-                if len(self.pieces[-1].decode("utf-8", "replace")) == width:
-                    if not _is_program_line(_blanks_gone(line),
-                                            _blanks_gone(b"".join(self.pieces))):
+                before = _blanks_gone(b"".join(self.pieces))
+                full = len(self.pieces[-1].decode("utf-8", "replace")) == width
+                if full and line and not line.strip(b" \t"):  # the blanks that ended it
+                    self.pieces.append(line)
+                    self.joined.append(self.physical - 1 - len(self.joined))
+                    continue
+                if full and before not in WHOLE_LINES:
+                    if not _is_program_line(_blanks_gone(line), before):
                         self.pieces.append(line)
                         self.joined.append(self.physical - 1 - len(self.joined))
                         continue
