@@ -329,9 +329,10 @@ def _wrap_width(head):
     """The width a capture was wrapped at, from its start, or None: the width of its first pair
     prompt when that prompt is cut before its end and no whole line is longer."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
-    prompts = [line for line in lines if line.lstrip(b" \t").startswith(PAIR_PROMPT[:14])
-               or b"graph(ex: 6)? NOTE:" in line]
-    if not prompts or b"then return):" in prompts[0] or b"(inclusive)" in prompts[0]:
+    prompts = [line for line in lines if _blanks_gone(line).startswith(PAIR_PROMPT[:14])
+               or b"graph(ex: 6)? NOTE:" in _blanks_gone(line)]
+    if not prompts or any(whole in _blanks_gone(prompts[0])
+                          for whole in (b"then return):", b"(inclusive)")):
         return None
     width = len(prompts[0].decode("utf-8", "replace"))
     if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
