@@ -65,6 +65,8 @@ def bases(program, seed):
 def mutate(rng, data):
     lines = data.split(b"\n")
     for _ in range(rng.randint(1, 3)):
+        if not lines:
+            break
         i = rng.randrange(len(lines))
         kind = rng.randrange(9)
         if kind == 0:
