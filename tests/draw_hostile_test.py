@@ -22,6 +22,7 @@ import tempfile
 import time
 
 from support.report import error_line_problems, report_cases
+from support.sessions import program_shaped_output
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
@@ -87,6 +88,61 @@ def refused_roots():
 def file_of(relative):
     with open(os.path.join(PROJECT, relative), "rb") as f:
         return f.read()
+
+
+def example(name):
+    """The program's output for one of the shipped examples."""
+    return program(file_of(f"examples/{name}.txt"))
+
+
+def tree_of(name):
+    return file_of(f"tests/draw/example-{name}.tree").decode()
+
+
+def wrapped(data, width):
+    """data as a terminal of the width shows it, copied: every longer line cut at the width."""
+    return b"\n".join(line[i:i + width] or b"" for line in data.split(b"\n")
+                      for i in range(0, max(len(line), 1), width))
+
+
+def without_blank_lines(data):
+    return re.sub(rb"\n\n+", b"\n", data)
+
+
+def last_listing_cut(data, keep):
+    """data with the last listing's lines after the first keep ones dropped."""
+    at = data.rindex(b"Adjacencies")
+    end = data.index(b"Enter 2", at)
+    return data[:at] + b"\n".join(data[at:end].split(b"\n")[:keep + 1]) + b"\n" + data[end:]
+
+
+def cycle_then(later):
+    """The cycle example's session, then a later session (89 lines, its root on line 62)."""
+    return lambda: example("cycle") + later()
+
+
+def grid_cut_at(lines):
+    return b"".join(example("grid").splitlines(keepends=True)[:lines])
+
+
+def long_list_separator_lost():
+    """A star of 20,000 vertices whose root's list in the trace, 110 KB, loses one separator
+    past its first piece (the reader checks long lists 64 KiB at a time)."""
+    data = program_shaped_output(20000, [(0, v) for v in range(1, 20000)], 0)
+    at = data.index(b"find vertices adjacent to 0: ")
+    return data[:at] + data[at:].replace(b"15000, 15001", b"15000 15001", 1)
+
+
+def note(session, why, root):
+    return f"note: the session of line {session} has no whole search ({why}); drawn: the " \
+           f"search of line {root}"
+
+
+WRAP = "is 15 characters long and line 17 continues it: was the capture wrapped? Capture with " \
+       "script(1) or redirect the output to a file"
+BAD_COUNT = (b"Undirected Graphs - Paths BREADTH-First-Search (Solution) \n How many nodes do you "
+             b"want in your graph(ex: 6)? The number of nodes must be a whole number from 0 to "
+             b"2147483647. Abort.\n")
 
 
 # name, input (bytes, or a callable making them), arguments, shell redirections, status,
@@ -230,6 +286,88 @@ CASES = [
     ("short-help", b"", "-h", "", 0, "", "usage: graph-paths-draw"),
     ("abbreviated-option", lambda: program(TRIANGLE), "--as FILE", "", 2,
      "unrecognized arguments: --as (see --help)", None),
+    # A later session without a whole search: the earlier whole one is drawn, with a note.
+    ("later-session-cut-in-its-trace", cycle_then(lambda: grid_cut_at(280)), "", "", 0,
+     note(90, "its trace is cut at line 369", 62), tree_of("cycle")),
+    ("later-session-with-its-dump-header-damaged",
+     cycle_then(lambda: example("grid").replace(b"The fromVertex", b"3The fromVertex")), "", "",
+     0, note(90, BROKEN + "line 379 breaks into the trace of the search", 62), tree_of("cycle")),
+    ("later-session-with-every-root-refused",
+     cycle_then(lambda: program(b"3\n0 1\n-1 -1\n7\n")), "", "", 0,
+     note(90, "no root was accepted", 62), tree_of("cycle")),
+    ("later-session-with-a-bad-count", cycle_then(lambda: BAD_COUNT), "", "", 0,
+     note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+    ("later-session-ended-before-its-search", cycle_then(lambda: program(b"3\n0 1\n")), "",
+     "", 0, note(90, "it ends before its search", 62), tree_of("cycle")),
+    ("later-session-whose-count-line-has-text-after-it",
+     cycle_then(lambda: example("grid").replace(b"(inclusive)\n", b"(inclusive)x\n", 1)), "",
+     "", 0, note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+    ("no-session-with-a-whole-search", lambda: grid_cut_at(280) + b"".join(
+        example("cycle").splitlines(keepends=True)[:70]), "",
+     "", 1, "no completed search: the input ends in the trace of the search from 0", None),
+    ("count-just-past-its-lower-bound",
+     lambda: example("cycle").replace(b"zero to 5 (inclusive)", b"zero to -2 (inclusive)"), "",
+     "", 1, "no completed search: no vertex count was accepted", None),
+    ("count-at-its-lower-bound", lambda: program(b"1\n-1 -1\n0\n"), "", "", 0, "", "0\n"),
+    # Damage in a refused root's lines leaves the search that follows it whole.
+    ("echo-after-a-refused-root",
+     lambda: replace(b"7\n0 1\n-1 -1\n9\n0\n", b"DepthFirstPaths constructor: vertex 9is",
+                     b"0\nDepthFirstPaths constructor: vertex 9is"), "", "", 0, "",
+     "0\n└── 1\nnot reached: 2, 3, 4, 5, 6\n"),
+    # A listing's lines under no header are never passed over.
+    ("listing-header-replaced-by-a-count-line",
+     lambda: replace(b"3\n1 2\n-1 -1\n0\n", b"Adjacencies: All Vertices and their respective "
+                     b"adj lists:", b" How many nodes do you want in your graph(ex: 6)? NOTE: "
+                     b"All vertex IDs must be from zero to 2 (inclusive)"), "--dot", "", 1,
+     "the graph after the last pair is not known: line 8 looks like a line of an adjacency "
+     "listing, but stands under no listing header, and the search did not reach every vertex",
+     None),
+    ("count-line-moved-inside-a-listing",
+     lambda: bent(b"3\n1 2\n-1 -1\n0\n", (b"? NOTE: All vertex IDs must be from zero to 2 "
+                                          b"(inclusive)\n", b"?\n"),
+                  (b"1: 2, \n", b"1: 2, \nNOTE: All vertex IDs must be from zero to 2 "
+                                b"(inclusive)\n")), "--dot", "", 1,
+     "the graph after the last pair is not known: line 11 looks like a line of an adjacency "
+     "listing, but stands under no listing header, and the search did not reach every vertex",
+     None),
+    # The blanks and encodings that tools change draw as the capture itself.
+    ("trailing-blanks-stripped", lambda: re.sub(rb" +$", b"", example("grid"), flags=re.M), "",
+     "", 0, "", tree_of("grid")),
+    ("tabs-for-runs-of-blanks", lambda: example("grid").replace(b"  ", b"\t"), "", "", 0, "",
+     tree_of("grid")),
+    ("runs-of-blanks-changed", lambda: example("grid").replace(b" ", b"   "), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-16-with-its-mark",
+     lambda: b"\xff\xfe" + example("grid").decode().encode("utf-16-le"), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-16-big-endian-with-its-mark",
+     lambda: b"\xfe\xff" + example("grid").decode().encode("utf-16-be"), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-8-with-its-mark", lambda: b"\xef\xbb\xbf" + example("grid"), "", "", 0, "",
+     tree_of("grid")),
+    ("wrapped-at-80-columns", lambda: wrapped(example("grid"), 80), "", "", 0, "",
+     tree_of("grid")),
+    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 15), "", "", 1,
+     "line 16 " + WRAP, None),
+    # Captures without blank lines: a pair prompt starts right where a listing ends.
+    ("without-blank-lines", lambda: without_blank_lines(example("two-pieces")), "", "", 0, "",
+     tree_of("two-pieces")),
+    ("without-blank-lines-and-the-last-listing-cut",
+     lambda: last_listing_cut(without_blank_lines(example("two-pieces")), 4), "", "", 1,
+     "the graph after the last pair is not known: the adjacency listing under line 42 is broken "
+     "at line 47, and the search did not reach every vertex", None),
+    ("without-blank-lines-and-a-pair-refused-last",
+     lambda: without_blank_lines(program(b"5\n0 1\n3 4\n3 3\n-1 -1\n0\n")), "--dot", "", 0,
+     "", "3 -- 4 [style=dashed"),
+    ("separator-lost-past-the-first-piece-of-a-long-list", long_list_separator_lost, "", "", 1,
+     BROKEN + "line 20008 breaks into the trace of the search", None),
+    # Messages show control characters escaped and a file name's bytes as they are.
+    ("escape-sequence-in-a-file-name", b"", "/nonexistent\x1b[2J", "", 2,
+     "cannot read /nonexistent\\x1b[2J: No such file or directory", None),
+    ("invalid-byte-in-a-file-name", b"", "/nonexistent\udcff", "", 2,
+     "cannot read /nonexistent\\xff: No such file or directory", None),
+    ("escape-sequence-in-an-unknown-option", b"", "--frob\x1b]0;x\x07", "", 2,
+     "unrecognized arguments: --frob\\x1b]0;x\\x07 (see --help)", None),
     ("html-without-graphviz", lambda: program(TRIANGLE), "--html FILE", "NO-DOT", 2,
      "--html needs Graphviz's dot on the PATH (the Debian package graphviz)", None),
 ]

@@ -608,13 +608,13 @@ class _SessionReader:
                 s.stage = Stage.REFUSED  # the program asks for another root
             elif text == USING and not s.using:
                 s.using = True
-            elif text == ENQUEUE + b"%d" % s.root and s.using:
+            elif s.using and (text == ENQUEUE + b"%d" % s.root or
+                              text.startswith((DEQUEUE, NEIGHBOURS, DUMP_HEADER))):
                 s.stage, s.replay = Stage.SEARCH, Replay(s.root, s.n, line)
-                if s.stray is not None:
-                    s.replay.stray(s.stray, "the start of the search")
-            elif s.using:
-                s.stage, s.replay = Stage.SEARCH, Replay(s.root, s.n, line)
-                s.replay.stray(line, "the start of the search")
+                if s.stray is not None or text[:1] != ENQUEUE[:1]:
+                    s.replay.stray(s.stray or line, "the start of the search")
+                if text == DUMP_HEADER:
+                    s.stage = Stage.DUMP
             elif s.stray is None:
                 s.stray = line  # an echo, unless the search starts after it
             return
