@@ -14,6 +14,7 @@ usage: draw_hostile_test.py PROGRAM TOOL
 
 import os
 import pty
+import random
 import re
 import signal
 import subprocess
@@ -114,6 +115,12 @@ def last_listing_cut(data, keep):
     at = data.rindex(b"Adjacencies")
     end = data.index(b"Enter 2", at)
     return data[:at] + b"\n".join(data[at:end].split(b"\n")[:keep + 1]) + b"\n" + data[end:]
+
+
+def last_listing_gone(data):
+    """data without its last listing, header and lines, as if its pair prompt had none."""
+    at = data.rindex(b"Adjacencies")
+    return data[:at] + data[data.index(b"Enter 2", at):]
 
 
 def cycle_then(later):
@@ -356,6 +363,10 @@ CASES = [
      lambda: last_listing_cut(without_blank_lines(example("two-pieces")), 4), "", "", 1,
      "the graph after the last pair is not known: the adjacency listing under line 42 is broken "
      "at line 47, and the search did not reach every vertex", None),
+    ("without-blank-lines-and-the-last-listing-gone",
+     lambda: last_listing_gone(without_blank_lines(example("two-pieces"))), "", "", 1,
+     "the graph after the last pair is not known: the pair prompt of line 41 is not followed by "
+     "its adjacency listing, and the search did not reach every vertex", None),
     ("without-blank-lines-and-a-pair-refused-last",
      lambda: without_blank_lines(program(b"5\n0 1\n3 4\n3 3\n-1 -1\n0\n")), "--dot", "", 0,
      "", "3 -- 4 [style=dashed"),
@@ -446,18 +457,24 @@ def html_to_a_terminal(tool, scratch):
     return problems
 
 
-def interrupted(tool):
-    """Ctrl-C while the tool waits for a terminal's input ends it by SIGINT, quietly."""
+def interrupted(tool, delay):
+    """Ctrl-C delay seconds after the start, while the tool starts up or waits for a terminal's
+    input, ends it by SIGINT, quietly."""
     reader, writer = os.pipe()
     process = subprocess.Popen([tool], stdin=reader, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
     os.close(reader)
-    time.sleep(1.0)  # long enough to be reading, well before any timeout
+    time.sleep(delay)
     process.send_signal(signal.SIGINT)
-    out, err = process.communicate(timeout=30)
+    try:
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
     os.close(writer)
     if process.returncode != -signal.SIGINT or out or err:
-        return [f"Ctrl-C: status {process.returncode}, output {out!r}, error {err!r}"]
+        return [f"Ctrl-C after {delay:.3f} s: status {process.returncode}, output {out!r}, "
+                f"error {err[-300:]!r}"]
     return []
 
 
@@ -467,7 +484,11 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
         results.append(("html-to-a-terminal", html_to_a_terminal(tool, scratch)))
-    results.append(("ctrl-c-while-reading", interrupted(tool)))
+    results.append(("ctrl-c-while-reading", interrupted(tool, 1.0)))
+    rng = random.Random(130)  # and at random moments of the start-up, where Python's own
+    moments = [rng.uniform(0, 0.08) for _ in range(60)]  # handler once printed a traceback
+    results.append(("ctrl-c-at-random-moments-of-the-start-up",
+                    [problem for delay in moments for problem in interrupted(tool, delay)]))
     return report_cases(results)
 
 
