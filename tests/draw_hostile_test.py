@@ -188,8 +188,8 @@ CASES = [
      "line 36: the fromVertex dump has 4 entries for 3 vertices", None),
     ("dump-names-a-vertex-the-trace-never-reaches",
      lambda: replace(TRIANGLE_AND_ONE, b"\n-1, 0, 0, -1, \n", b"\n-1, 0, 0, 0, \n"), "", "",
-     1, "line 39: the trace does not agree with the fromVertex dump: the dump names vertices that the "
-        "trace never reaches", None),
+     1, "line 39: the trace does not agree with the fromVertex dump: the dump names vertices "
+        "that the trace never reaches", None),
     ("listing-disagrees-with-trace",
      lambda: replace(TRIANGLE, b"\n2: 0, 1, \n\n", b"\n2: 0, \n\n"), "", "", 1,
      "line 22: the adjacency listing before the search disagrees with the trace: the list of 2 "
@@ -478,12 +478,61 @@ def interrupted(tool, delay):
     return []
 
 
+PEAK = """import resource, subprocess, sys
+with open(sys.argv[1], "rb") as stdin:
+    subprocess.run(sys.argv[2:], stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)"""
+BASE_KIB = 40 * 1024  # the interpreter and the drawer's modules, with room to spare
+MB = 10 ** 6
+
+
+def memory_cases():
+    """(what, input, arguments, the bound in KiB that graph-paths-draw(1) states for it)."""
+    tri = program(TRIANGLE)
+    start = (b"NOTE: All vertex IDs must be from zero to 2 (inclusive)\nBuilding Path Object to "
+             b"study vertex # 0\n Using Breadth-First-Serach... \nEnqueue 0\nDequeue  0\n")
+    at = tri.index(b"2: 0, 1, \n")
+    n = 100_001
+    unreached = program_shaped_output(n, [(v, v + 1) for v in range(1, n - 1, 2)], 0)
+    return [
+        ("a 20 MB line of junk", tri + b"1" * (20 * MB) + b"\n", [], 3 * 20 * MB // 1024),
+        ("a 20 MB list in the trace",
+         start + b"getAdjVertices() find vertices adjacent to 0: " + b"1, " * (20 * MB // 3)
+         + b"\n", [], (3 * 20 * MB + 8 * 20 * MB // 3) // 1024),
+        ("a 20 MB list in the listing",
+         tri[:at] + b"2: " + b"0, " * (20 * MB // 3) + b"\n" + tri[at + 10:], [],
+         (3 * 20 * MB + 8 * 20 * MB // 3) // 1024),
+        ("a dump of 2,500,000 entries (10 MB)",
+         program(b"2500000\n-1 -1\n0\n"), [], (3 * 10 * MB + 8 * 2_500_000) // 1024),
+        ("100,000 vertices never reached, with neighbours", unreached, [], 450 * n // 1024),
+        ("--dot on 1,000,000 vertices", program(b"1000000\n-1 -1\n0\n"), ["--dot"],
+         150 * 10 ** 6 // 1024),
+    ]
+
+
+def memory(tool, scratch):
+    """The peak memory of the drawer on large lines and graphs, against the bounds that its
+    manual states, each with room for the interpreter itself."""
+    results = []
+    for what, data, arguments, bound in memory_cases():
+        path = os.path.join(scratch, "memory")
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([sys.executable, "-c", PEAK, path, tool, *arguments],
+                              capture_output=True, text=True, timeout=300)
+        peak = int(done.stdout)
+        results.append((f"memory: {what}", [] if peak <= bound + BASE_KIB else [
+            f"peak {peak} KiB, the stated bound {bound} KiB and {BASE_KIB} KiB for Python"]))
+    return results
+
+
 def main():
     global PROGRAM
     PROGRAM, tool = sys.argv[1], os.path.abspath(sys.argv[2])
     with tempfile.TemporaryDirectory() as scratch:
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
         results.append(("html-to-a-terminal", html_to_a_terminal(tool, scratch)))
+        results += memory(tool, scratch)
     results.append(("ctrl-c-while-reading", interrupted(tool, 1.0)))
     rng = random.Random(130)  # and at random moments of the start-up, where Python's own
     moments = [rng.uniform(0, 0.08) for _ in range(60)]  # handler once printed a traceback

@@ -206,11 +206,11 @@ def main(argv, stdin, stdout, stderr):
         return 1
     except OSError as error:
         _say(stderr, f"{PROG}: cannot read {source}: {error.strerror}" if reading else
-              f"{PROG}: cannot write the drawing: {error.strerror or error}")
+             f"{PROG}: cannot write the drawing: {error.strerror or error}")
         return 2
     except MemoryError:
         _say(stderr, f"{PROG}: not enough memory to read {source}" if reading else
-              f"{PROG}: not enough memory for the drawing")
+             f"{PROG}: not enough memory for the drawing")
         return 2
     except _page_failed() as failure:
         _say(stderr, f"{PROG}: {failure}")

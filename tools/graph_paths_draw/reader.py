@@ -73,21 +73,22 @@ class Stage(enum.Enum):
     DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
 
 
-def _entries(text, pattern=ENTRIES):
+def _entries(text, pattern=ENTRIES, start=0, end=None):
     """The ids of a list written as "A, B, ..., Z," (the dump's, with DUMP_ENTRIES), or of the
-    empty text, as an array, and their number; or None, when the list is not well formed, and
-    the number of entries from its start that are.
+    empty text, in text[start:end], as an array, and their number; or None, when the list is not
+    well formed, and the number of entries from its start that are.
     The text is checked and converted in pieces of bounded size, so that a very long list never
-    exists as one object per entry, nor as one long match."""
-    if not text:
+    exists as one object per entry, nor as one long match, nor as a copy of itself."""
+    end = len(text) if end is None else end
+    if start >= end:
         return array("q"), 0
-    if len(text) <= PIECE and pattern.fullmatch(text):  # the common case, in one step
-        values = array("q", map(int, text[:-1].split(b", ")))
+    if end - start <= PIECE and pattern.fullmatch(text, start, end):  # the common case
+        values = array("q", map(int, text[start:end - 1].split(b", ")))
         return values, len(values)
     values = array("q")
-    pos, end = 0, len(text)
+    pos = start
     while pos < end:
-        cut = text.find(b", ", min(pos + PIECE, end))
+        cut = text.find(b", ", min(pos + PIECE, end), end)
         stop = end if cut < 0 else cut + 1
         piece = text[pos:stop]
         if not pattern.fullmatch(piece):
@@ -98,15 +99,17 @@ def _entries(text, pattern=ENTRIES):
     return values, len(values)
 
 
-def _list_of(text, vertex):
-    """The ids of a listing's or a trace's line "V: A, B," for the vertex given, or None."""
+def _list_of(text, vertex, start=0, end=None):
+    """The ids of a listing's or a trace's line "V: A, B," in text[start:end], for the vertex
+    given, or None."""
+    end = len(text) if end is None else end
     head = b"%d:" % vertex
-    if not text.startswith(head):
+    if not text.startswith(head, start, end):
         return None
-    rest = text[len(head):]
-    if not rest:
+    rest = start + len(head)
+    if rest == end:
         return array("q")
-    return _entries(rest[1:])[0] if rest[:1] == b" " else None
+    return _entries(text, ENTRIES, rest + 1, end)[0] if text[rest:rest + 1] == b" " else None
 
 
 def _after(text, prefix):
@@ -211,7 +214,7 @@ class _KeptListing:
         self.text = b""
         for vertex in range(n):
             end = text.find(b"\n", pos)
-            ids = None if end < 0 else _list_of(text[pos:end], vertex)
+            ids = None if end < 0 else _list_of(text, vertex, pos, end)
             if ids is None:
                 self.broken = self.header_line + 1 + vertex
                 return None
@@ -628,7 +631,7 @@ class _SessionReader:
             replay.dequeue(int(text[len(DEQUEUE):]), line)
         elif text.startswith(NEIGHBOURS) and (match := HEAD.match(text, len(NEIGHBOURS))):
             vertex = int(match.group(1))
-            ids = _list_of(text[len(NEIGHBOURS):], vertex)
+            ids = _list_of(text, vertex, len(NEIGHBOURS))
             if ids is None:
                 replay.stray(line)
             else:
