@@ -10,7 +10,9 @@ each at one more than its parent's distance, reaching its children and leaving t
 queue; the DOT holds every edge of the listing exactly once, the tree edges bold from parent to
 child, and every vertex in a row; where Graphviz is installed, dot -Tsvg renders it. Every
 drawing of a completed search has status 0 and nothing on standard error; a session without a
-completed search gives status 1, no drawing and one line on standard error, in every mode.
+completed search gives status 1, no drawing and one line on standard error, in every mode. The
+pairs the reader tells from the listings, entered again, build the same listing. The examples
+and the typical session are checked first.
 (The timings of large searches are in bench/draw.)
 
 usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
@@ -18,6 +20,7 @@ usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
 
 import argparse
 import functools
+import io
 import os
 import random
 import re
@@ -141,10 +144,28 @@ def check_steps(steps, n, root, from_vertex, order):
     return problems
 
 
+def check_pairs(program, tool, out, did):
+    """The pairs the reader tells from the listings, entered again from the start, must build
+    the very listing the search ran over, and every pair must be one the program accepted."""
+    pairs = tool.parse(io.BytesIO(out)).pairs
+    if pairs is None:
+        return ["the pairs are unknown, yet every listing is whole"]
+    again = f"{did.n}\n" + "".join(f"{a} {b}\n" for a, b in pairs) + f"-1 -1\n{did.root}\n"
+    redone = what_the_program_did(output_of(program, again.encode()))
+    if redone is None or redone.adjacency != did.adjacency:
+        return [f"the pairs {pairs[:20]} do not build the listing again"]
+    if any(not a < b for a, b in pairs) or len(set(pairs)) != len(pairs):
+        return [f"the pairs {pairs[:20]} hold a repeat or a pair out of order"]
+    return []
+
+
 def check_session(program, tool_path, seed, render, index):
     tool = load_tool(tool_path)
-    rng = random.Random(f"{seed}/{index}")
-    data = session(rng)
+    if isinstance(index, str):  # an example session
+        with open(index, "rb") as f:
+            data = f.read()
+    else:
+        data = session(random.Random(f"{seed}/{index}"))
     out = output_of(program, data)
     did = what_the_program_did(out)
     runs = {mode: run_in_process(tool, out, *options) for mode, options in MODES.items()}
@@ -161,6 +182,7 @@ def check_session(program, tool_path, seed, render, index):
     problems += check_tree(runs["tree"].out, n, root, from_vertex, order)
     problems += check_dot(runs["dot"].out, n, from_vertex, adjacency)
     problems += check_steps(runs["steps"].out, n, root, from_vertex, order)
+    problems += check_pairs(program, tool, out, did)
     if render and not problems:
         svg = subprocess.run(["dot", "-Tsvg"], input=runs["dot"].out.encode(),
                              capture_output=True, timeout=60)
@@ -181,15 +203,19 @@ def main():
         print("Graphviz is not installed: the DOT is checked, not rendered")
     check = functools.partial(check_session, args.program, os.path.abspath(args.tool),
                               args.seed, render)
+    here = os.path.dirname(os.path.abspath(__file__))
+    examples = os.path.join(os.path.dirname(here), "examples")
+    sessions = [os.path.join(here, "transcripts", "typical-session.in")] + sorted(
+        os.path.join(examples, name) for name in os.listdir(examples) if name.endswith(".txt"))
     results, drawn = [], 0
     with Pool() as pool:
-        for index, data, problems, searched in pool.map(check, range(args.sessions),
-                                                        chunksize=20):
+        for index, data, problems, searched in pool.map(check, sessions + list(
+                range(args.sessions)), chunksize=20):
             drawn += searched
             if problems:
                 problems = [f"input {data[:300]!r}"] + problems[:5]
             results.append((f"session {index} (seed {args.seed!r})", problems))
-    print(f"{drawn} of {args.sessions} sessions completed a search and were drawn")
+    print(f"{drawn} of {len(sessions) + args.sessions} sessions completed a search and were drawn")
     return report_cases(results, show_passed=False)
 
 
