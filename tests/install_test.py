@@ -27,7 +27,10 @@ import subprocess
 import sys
 import tempfile
 
+from packages import drawer_files
 from support.report import report
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tree
 
 
 # What the install into PREFIX holds, as the package holds it in /usr (but lintian's overrides),
@@ -41,9 +44,7 @@ INSTALLED = [
     "share/doc/graph-paths/copyright",
     *[f"share/doc/graph-paths/examples/{name}" for name in [
         "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
-    *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
-        "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/steps.css",
-        "page/steps.html", "page/steps.js", "reader.py", "version.py"]],
+    *[f"share/graph-paths/graph_paths_draw/{name}" for name in drawer_files(SOURCE)],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",

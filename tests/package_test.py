@@ -24,7 +24,10 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import packages
+from packages import drawer_files
 from support.report import report
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tree
 
 
 FILES = [
@@ -40,16 +43,7 @@ FILES = [
     "usr/share/doc/graph-paths/examples/messages.txt",
     "usr/share/doc/graph-paths/examples/tree.txt",
     "usr/share/doc/graph-paths/examples/two-pieces.txt",
-    "usr/share/graph-paths/graph_paths_draw/__init__.py",
-    "usr/share/graph-paths/graph_paths_draw/__main__.py",
-    "usr/share/graph-paths/graph_paths_draw/cli.py",
-    "usr/share/graph-paths/graph_paths_draw/drawings.py",
-    "usr/share/graph-paths/graph_paths_draw/page.py",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.css",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.html",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.js",
-    "usr/share/graph-paths/graph_paths_draw/reader.py",
-    "usr/share/graph-paths/graph_paths_draw/version.py",
+    *[f"usr/share/graph-paths/graph_paths_draw/{name}" for name in drawer_files(SOURCE)],
     "usr/share/lintian/overrides/graph-paths",
     "usr/share/man/man1/graph-paths-draw.1.gz",
     "usr/share/man/man1/graph-paths.1.gz",
