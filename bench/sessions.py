@@ -142,7 +142,8 @@ def main():
             print(f"({name}: no strace record of the writes; the floor writes one line each)")
 
         program_runs, floor_runs = [], []
-        for _ in range(min(args.runs, most_runs or args.runs)):  # interleaved, so that both see the same machine
+        # Interleaved, so that both see the same machine.
+        for _ in range(min(args.runs, most_runs or args.runs)):
             program_runs.append(run(args.measure, [args.program], stem + ".in"))
             floor_runs.append(run(args.measure, floor, os.devnull))
 
