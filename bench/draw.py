@@ -10,8 +10,8 @@ long-lines session), each mode's time, --html with Graphviz's, as a ratio to the
 program takes to write that output into a pipe, as in graph-paths | graph-paths-draw. The
 fastest of --runs interleaved runs of each, since a busy machine only ever adds time; a
 command whose run takes over two seconds runs once. A drawer run past --limit seconds is
-stopped and shown as over the limit. Then large and hostile inputs, and the page in a browser,
-painted (bench/page.py).
+stopped, and a mode none of whose runs finished is shown as over the limit. Then large and
+hostile inputs, and the page in a browser, painted (bench/page.py).
 
 usage: draw.py PROGRAM TOOL [--runs N] [--limit SECONDS] [--no-browser] [--pace-only]
 """
@@ -158,24 +158,28 @@ def pace(program, tool, runs, limit, scratch):
             if program_runs[-1] <= LONG_RUN and len(program_runs) < runs:
                 program_runs.append(program_time(program, stdin_path, output_path))
             for mode, options in MODES:
+                # Again while every run was short; a quick run is not taken for over the limit
+                # on one stalled run alone.
                 done = mode_runs[mode]
-                if not done or (done[-1] is not None and done[-1] <= LONG_RUN):
+                if not done or (done[0] is not None
+                                and all(r is None or r <= LONG_RUN for r in done)):
                     done.append(drawer_time(tool + options, output_path, limit))
         took = min(program_runs)
         cells = []
+        finished = {mode: [r for r in mode_runs[mode] if r is not None] for mode, _ in MODES}
         for mode, _ in MODES:
-            if None in mode_runs[mode]:
+            if not finished[mode]:
                 cells.append(f"{'over':>7}")
                 worst[mode] = float("inf") if took >= 1.0 else worst[mode]
             else:
-                ratio = min(mode_runs[mode]) / took
+                ratio = min(finished[mode]) / took
                 if took >= 1.0:  # below that, the drawer's start-up is most of its time
                     worst[mode] = max(worst[mode], ratio)
                 cells.append(f"{ratio:7.3f}")
-        html = mode_runs["--html"]
+        html = finished["--html"]
         goal = max(took / 4, 1.0)
-        html_cell = f"{'>' + format(limit, 'g'):>7}" if None in html else f"{min(html):7.2f}"
-        if None in html or min(html) > goal:
+        html_cell = f"{min(html):7.2f}" if html else f"{'>' + format(limit, 'g'):>7}"
+        if not html or min(html) > goal:
             over_goal.append(name)
         print(f"{name:<30} {pieces(n, pairs):6} {size:7.1f} {took:9.3f} " + " ".join(cells)
               + f" {html_cell} {goal:6.2f}", flush=True)
