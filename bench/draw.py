@@ -9,9 +9,10 @@ vertices with 0.1 to 1.5 pairs a vertex, among them 10,000 and 30,000 vertices i
 long-lines session), each mode's time, --html with Graphviz's, as a ratio to the time the
 program takes to write that output into a pipe, as in graph-paths | graph-paths-draw. The
 fastest of --runs interleaved runs of each, since a busy machine only ever adds time; a
-command whose run takes over two seconds runs once. A drawer run past --limit seconds is
-stopped, and a mode none of whose runs finished is shown as over the limit. Then large and
-hostile inputs, and the page in a browser, painted (bench/page.py).
+command whose run takes over two seconds runs once. A drawer run past --limit seconds (or a
+quarter of the program's time, the goal for --html, where that is more) is stopped, and a
+mode none of whose runs finished is shown as over the limit. Then large and hostile inputs,
+and the page in a browser, painted (bench/page.py).
 
 usage: draw.py PROGRAM TOOL [--runs N] [--limit SECONDS] [--no-browser] [--pace-only]
 """
@@ -152,6 +153,8 @@ def pace(program, tool, runs, limit, scratch):
         with open(stdin_path, "wb") as f:
             f.write(data)
         program_runs = [program_time(program, stdin_path, output_path)]
+        # A run past the goal for --html has missed it: it need not go on past that.
+        run_limit = max(limit, program_runs[0] / 4)
         size = os.path.getsize(output_path) / 1e6
         mode_runs = {mode: [] for mode, _ in MODES}
         for _ in range(runs):  # interleaved, so that all see the same machine
@@ -163,7 +166,7 @@ def pace(program, tool, runs, limit, scratch):
                 done = mode_runs[mode]
                 if not done or (done[0] is not None
                                 and all(r is None or r <= LONG_RUN for r in done)):
-                    done.append(drawer_time(tool + options, output_path, limit))
+                    done.append(drawer_time(tool + options, output_path, run_limit))
         took = min(program_runs)
         cells = []
         finished = {mode: [r for r in mode_runs[mode] if r is not None] for mode, _ in MODES}
@@ -178,7 +181,7 @@ def pace(program, tool, runs, limit, scratch):
                 cells.append(f"{ratio:7.3f}")
         html = finished["--html"]
         goal = max(took / 4, 1.0)
-        html_cell = f"{min(html):7.2f}" if html else f"{'>' + format(limit, 'g'):>7}"
+        html_cell = f"{min(html):7.2f}" if html else f"{'>' + format(run_limit, '.0f'):>7}"
         if not html or min(html) > goal:
             over_goal.append(name)
         print(f"{name:<30} {pieces(n, pairs):6} {size:7.1f} {took:9.3f} " + " ".join(cells)
@@ -187,8 +190,10 @@ def pace(program, tool, runs, limit, scratch):
           "to write: "
           + ", ".join(f"{mode} {'over the limit' if r == float('inf') else format(r, '.3f')}"
                       for mode, r in worst.items()))
-    print(f"over: stopped at the limit of {limit:g} s a run (--limit). The goal for --html is a "
-          "quarter of the program's time or one second, where that is more;")
+    print(f"over: stopped at the limit of {limit:g} s a run (--limit), or at a quarter of the "
+          "program's time where that is more.")
+    print("The goal for --html is a quarter of the program's time or one second, where that is "
+          "more;")
     print("--html takes longer on: " + (", ".join(over_goal) if over_goal else "none"))
 
 
@@ -240,8 +245,9 @@ def main():
     parser.add_argument("program")
     parser.add_argument("tool")
     parser.add_argument("--runs", type=int, default=3)
-    parser.add_argument("--limit", type=float, default=30.0,
-                        help="seconds a drawer run may take before it is stopped")
+    parser.add_argument("--limit", type=float, default=15.0,
+                        help="seconds a drawer run may take before it is stopped, or a quarter "
+                        "of the program's time on that session where that is more")
     parser.add_argument("--no-browser", action="store_true")
     parser.add_argument("--pace-only", action="store_true")
     args = parser.parse_args()
