@@ -8,9 +8,10 @@ reached vertex once, under its fromVertex, siblings in reach order, in the right
 "not reached:" names exactly the rest; the steps are those of the tests' one replay of the
 search (support/replay.py) from the listing and the root, which takes the program's dequeues
 and gives its dump; the DOT holds every edge of the listing exactly once, the tree edges bold
-from parent to child, and every vertex in a row; where Graphviz is installed, dot -Tsvg renders it. Every
-drawing of a completed search has status 0 and nothing on standard error; a session without a
-completed search gives status 1, no drawing and one line on standard error, in every mode.
+from parent to child, and every vertex in a row; where Graphviz is installed, dot -Tsvg
+renders it. Every drawing of a completed search has status 0 and nothing on standard error; a
+session without a completed search gives status 1, no drawing and one line on standard error,
+in every mode.
 (The timings of large searches are in bench/draw.)
 
 usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
