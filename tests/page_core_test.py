@@ -10,7 +10,8 @@ list has been looked at to its end; every distance. It checks that the core refu
 that does not follow its lists; that the pseudo-code reads as pinned here; and practice, by the
 table tests/page/practice-cases.tsv (verdicts and whole reasons, the score, what each phase
 shows) and by a walk through every randomized search answered right, in both modes, checking
-at every answer which controls show and what the drawing shows.
+at every answer which controls show and what the drawing shows. The data that --html writes
+into the page is, on the sample, the examples and the shapes, what the core was given.
 
 usage: page_core_test.py PROGRAM TOOL NODE [--sessions N] [--seed S]
 """
@@ -29,7 +30,7 @@ from support.expected import code_lines, queue_words, strip, sub_caption, words_
 from support.replay import replay
 from support.report import report_cases
 from support.sessions import program_shaped_output, session
-from support.tool import load_tool, run_in_process
+from support.tool import load_tool, run_command, run_in_process
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
@@ -184,6 +185,19 @@ def check_walk(snapshots, shows, total, detail):
     return problems
 
 
+def page_data_problems(tool, output, facts):
+    """The data in the page that --html writes is what the core was given here."""
+    made = run_command(tool, output, "--html")
+    found = re.search(rb'<script type="application/json" id="search-data">(.*?)</script>',
+                      made.stdout, re.S)
+    if made.returncode != 0 or found is None:
+        return [f"--html gave {made.returncode}: {made.stderr[-300:]!r}"]
+    data = json.loads(found.group(1))
+    if {key: data[key] for key in ("search", "words")} != facts:
+        return ["the page's data is not the search's facts and words"]
+    return []
+
+
 def check_code_text():
     """The pseudo-code of the page reads as pinned, each line its own data-line, in the
     order of the core's names."""
@@ -212,7 +226,7 @@ def main():
         lines = run_in_process(tool, output, "--steps").out.split("\n")[:-1]
         closing = lines[len(run.order) + 1] if len(lines) > len(run.order) + 1 else ""
         names.append(name)
-        expected.append((run, did, facts, lines, closing))
+        expected.append((run, did, facts, lines, closing, output))
         node_sessions.append({"search": facts["search"], "words": facts["words"]})
     index = {name: i for i, name in enumerate(names)}
     # Searches that do not follow their lists: refused, with the reason.
@@ -244,7 +258,7 @@ def main():
     seen = json.loads(done.stdout)
     results = [("the pseudo-code's text", check_code_text())]
     for i, name in enumerate(names):
-        run, did, facts, lines, closing = expected[i]
+        run, did, facts, lines, closing, output = expected[i]
         problems = []
         if (run.order, run.parent) != (did.order, did.from_vertex):
             problems.append("the program's dequeues and dump are not the replay's")
@@ -252,6 +266,8 @@ def main():
             problems.append("the page's lists are not the listing's")
         problems += seen["sessions"][i].get("error", "") and [seen["sessions"][i]["error"]] or \
             compare_views(name, seen["sessions"][i], run, did.adjacency, lines, closing, words)
+        if not name.startswith("random session"):
+            problems += page_data_problems(args.tool, output, facts)
         results.append((f"{name}: every step and sub-step", problems))
     for j, (what, _, reason) in enumerate(broken):
         got = seen["sessions"][len(names) + j].get("error")
