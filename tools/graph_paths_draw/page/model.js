@@ -53,7 +53,9 @@ const graphPathsModel = (() => {
     const discovered = new Int32Array(last + 1);
     const fail = (why) => { throw new Error(`the search from ${root} does not follow its ` +
                                             `lists: ${why}`); };
-    if (last === 0 || order[0] !== root || parent[root] !== -1) fail("it does not start at the root");
+    if (last === 0 || order[0] !== root || parent[root] !== -1) {
+      fail("it does not start at the root");
+    }
     distance[root] = 0;
     discovered[0] = 1;
     let queued = 1;
@@ -118,7 +120,8 @@ const graphPathsModel = (() => {
       const [k, j] = subAt(at);
       return subView(k, j);
     }
-    const positionOf = (k, j) => (k === 0 ? 0 : subFirst(k) + Math.max(0, Math.min(j, listSize(k))));
+    const positionOf = (k, j) => (k === 0 ? 0
+                                          : subFirst(k) + Math.max(0, Math.min(j, listSize(k))));
     // The step as the page names it: K, or K.J one neighbour at a time (0 for step 0).
     const label = (view) => (view.j < 0 || view.k === 0 ? String(view.k) : `${view.k}.${view.j}`);
 
@@ -167,8 +170,8 @@ const graphPathsModel = (() => {
     // The queue after a view is order[k .. q - 1], front first.
     const queueFront = (view) => view.k;
     function queueWords(view) {
-      return view.q === queueFront(view) ? words.queue_empty
-                                         : shortened(queueFront(view), view.q, "queue", "queue_long");
+      if (view.q === queueFront(view)) return words.queue_empty;
+      return shortened(queueFront(view), view.q, "queue", "queue_long");
     }
     // The queue as the strip shows it: its vertices, or its two ends and the gap between, each
     // { v, fresh } or { gap: size }.
@@ -177,7 +180,9 @@ const graphPathsModel = (() => {
       const back = view.q;
       const items = [];
       const from = newFrom(view);
-      const add = (a, b) => { for (let i = a; i < b; i++) items.push({ v: order[i], fresh: i >= from }); };
+      const add = (a, b) => {
+        for (let i = a; i < b; i++) items.push({ v: order[i], fresh: i >= from });
+      };
       if (back - front <= 2 * shown) {
         add(front, back);
       } else {

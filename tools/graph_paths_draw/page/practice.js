@@ -19,7 +19,9 @@ const graphPathsPractice = (() => {
   // What the drawing shows: the step, or while asking which vertices a dequeue discovers,
   // that dequeue's vertex just taken out.
   function shownView(search, state) {
-    if (state.practice && state.phase === "ask-discovered") return search.subView(state.step + 1, 0);
+    if (state.practice && state.phase === "ask-discovered") {
+      return search.subView(state.step + 1, 0);
+    }
     return search.viewAt(state.step, state.detail);
   }
   // The practice controls that each phase shows.
@@ -86,7 +88,8 @@ const graphPathsPractice = (() => {
     const v = search.order[next.k - 1];
     const w = next.w;
     if (next.found) {
-      return yes ? right(search.fill("right_found", { w, v })) : wrong(search.fill("wrong_found", { w, v }));
+      return yes ? right(search.fill("right_found", { w, v }))
+                 : wrong(search.fill("wrong_found", { w, v }));
     }
     const already = search.already(w, next);
     return yes ? wrong(search.fill("wrong_seen", { w, already }))

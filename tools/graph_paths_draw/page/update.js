@@ -87,13 +87,15 @@ const graphPathsUpdate = ((practice) => {
   function check(state) {
     if (!state.practice || state.phase !== "ask-discovered") return state;
     const verdict = practice.judgeDiscovered(state.search, state);
-    return verdict.verdict === "right" ? reveal(state, verdict) : { ...miss(state), feedback: verdict };
+    return verdict.verdict === "right" ? reveal(state, verdict)
+                                       : { ...miss(state), feedback: verdict };
   }
 
   function answer(state, yes) {
     if (!state.practice || state.phase !== "ask-look") return state;
     const verdict = practice.judgeLook(state.search, state, yes);
-    return verdict.verdict === "right" ? reveal(state, verdict) : { ...miss(state), feedback: verdict };
+    return verdict.verdict === "right" ? reveal(state, verdict)
+                                       : { ...miss(state), feedback: verdict };
   }
 
   function showMe(state) {
@@ -128,7 +130,8 @@ const graphPathsUpdate = ((practice) => {
     let step = 0;
     if (parts !== null) {
       const k = Math.min(search.last, Number(parts[1]));
-      step = !detail ? k : search.positionOf(k, parts[2] === undefined ? Infinity : Number(parts[2]));
+      const j = parts[2] === undefined ? Infinity : Number(parts[2]);
+      step = detail ? search.positionOf(k, j) : k;
     }
     return { step, detail, practice: fields.get("practice") === "1",
              speed: SPEEDS.includes(speed) ? speed : null };
@@ -175,7 +178,8 @@ const graphPathsUpdate = ((practice) => {
       case "tick": return state.playing ? go(state, state.step + 1) : state;
       case "key": return KEYS[message.key] ? KEYS[message.key](state) : state;
       case "vertex": return vertex(state, message.v);
-      case "speed": return SPEEDS.includes(message.speed) ? { ...state, speed: message.speed } : state;
+      case "speed":
+        return SPEEDS.includes(message.speed) ? { ...state, speed: message.speed } : state;
       case "zoom": return { ...state, zoom: message.zoom };
       case "address": return fromAddress(state, message.hash);
       case "practice": return setPractice(state, !state.practice);

@@ -126,7 +126,9 @@
     const chosen = new Set(state.chosen);
     const changed = drawn.view === null ? null : search.touched(drawn.view, view);
     const vertices = changed === null ? new Set(vertexEls.keys()) : changed;
-    for (const set of [drawn.path, path, drawn.chosen, chosen]) for (const v of set) vertices.add(v);
+    for (const set of [drawn.path, path, drawn.chosen, chosen]) {
+      for (const v of set) vertices.add(v);
+    }
     const edgeSet = new Set();
     for (const v of vertices) {
       for (const e of incident[v]) edgeSet.add(e);
@@ -138,7 +140,9 @@
       const look = paintVertex(search, vertexEls[v], v, view, marks);
       flag(cells.d[v], "shown", search.known(v, view));
       flag(cells.fromVertex[v], "shown", search.known(v, view) || view.over);
-      for (const row of ["head", "d", "fromVertex"]) flag(cells[row][v], "current", look === "current");
+      for (const row of ["head", "d", "fromVertex"]) {
+        flag(cells[row][v], "current", look === "current");
+      }
     }
     for (const e of edgeSet) {
       const look = search.edgeLook(edges[e].u, edges[e].v, view, path);
