@@ -16,6 +16,7 @@ import os
 import pty
 import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -457,6 +458,56 @@ def html_to_a_terminal(tool, scratch):
     return problems
 
 
+def page_faults(tool, scratch):
+    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
+    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
+    on a graph large enough to fill the pipe; a drawer whose page sources are missing, not
+    UTF-8, empty or name an @word@ that page.py does not fill names the source and its folder.
+    Standard error is compared whole."""
+    results = []
+    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
+    empty = os.path.join(scratch, "no-plugins")
+    os.makedirs(empty)
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
+                          env=dict(os.environ, GVBINDIR=empty))
+    results.append(("html-with-graphviz-without-plugins", page_fault_problems(
+        done, 'dot failed: There is no layout engine support for "sfdp"')))
+    small = program(TRIANGLE)
+    for name, source, change, error in (
+            ("a-page-source-missing", "steps.css", None,
+             "cannot read the page's source steps.css in {}: No such file or directory"),
+            ("a-page-source-not-utf-8", "model.js", lambda text: text[:40] + b"\xff" + text[40:],
+             "the page's source model.js in {} is not UTF-8 (byte 41)"),
+            ("a-page-source-empty", "view.js", lambda text: b"\n",
+             "the page's source view.js in {} is empty"),
+            ("a-page-source-with-an-unknown-word", "steps.html",
+             lambda text: text.replace(b"<main>", b"<main>@nonsense@"),
+             "the page's source steps.html in {} holds the unknown @nonsense@")):
+        copy = os.path.join(scratch, name)
+        shutil.copytree(os.path.join(PROJECT, "tools"), copy,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        folder = os.path.join(copy, "graph_paths_draw", "page")
+        path = os.path.join(folder, source)
+        if change is None:
+            os.remove(path)
+        else:
+            with open(path, "rb") as f:
+                text = f.read()
+            with open(path, "wb") as f:
+                f.write(change(text))
+        done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=small,
+                              capture_output=True, timeout=120)
+        results.append((name, page_fault_problems(done, error.format(folder))))
+    return results
+
+
+def page_fault_problems(done, error):
+    problems = error_line_problems(done.stderr.decode("utf-8", "replace").splitlines(), error)
+    if done.returncode != 2 or done.stdout:
+        problems.append(f"status {done.returncode}, standard output {done.stdout[:100]!r}")
+    return problems
+
+
 def interrupted(tool, delay):
     """Ctrl-C delay seconds after the start, while the tool starts up or waits for a terminal's
     input, ends it by SIGINT, quietly."""
@@ -533,6 +584,7 @@ def main():
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
         results.append(("html-to-a-terminal", html_to_a_terminal(tool, scratch)))
         results += memory(tool, scratch)
+        results += page_faults(tool, scratch)
     results.append(("ctrl-c-while-reading", interrupted(tool, 1.0)))
     rng = random.Random(130)  # and at random moments of the start-up, where Python's own
     moments = [rng.uniform(0, 0.08) for _ in range(60)]  # handler once printed a traceback

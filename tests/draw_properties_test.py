@@ -5,14 +5,14 @@ The session generator of the support package makes the inputs; graph-paths runs 
 its output the support package reads the fromVertex dump, the root, the dequeue order and the
 last listing on its own, and this test checks the drawings against them: the tree holds every
 reached vertex once, under its fromVertex, siblings in reach order, in the right glyphs, and
-"not reached:" names exactly the rest; the steps take out the vertices in the dequeue order,
-each at one more than its parent's distance, reaching its children and leaving the FIFO's
-queue; the DOT holds every edge of the listing exactly once, the tree edges bold from parent to
-child, and every vertex in a row; where Graphviz is installed, dot -Tsvg renders it. Every
-drawing of a completed search has status 0 and nothing on standard error; a session without a
-completed search gives status 1, no drawing and one line on standard error, in every mode. The
-pairs the reader tells from the listings, entered again, build the same listing. The examples
-and the typical session are checked first.
+"not reached:" names exactly the rest; the steps are those of the tests' one replay of the
+search (support/replay.py) from the listing and the root, which takes the program's dequeues
+and gives its dump; the DOT holds every edge of the listing exactly once, the tree edges bold
+from parent to child, and every vertex in a row; where Graphviz is installed, dot -Tsvg
+renders it. Every drawing of a completed search has status 0 and nothing on standard error; a
+session without a completed search gives status 1, no drawing and one line on standard error,
+in every mode. The pairs the reader tells from the listings, entered again, build the same
+listing. The examples and the typical session are checked first.
 (The timings of large searches are in bench/draw.)
 
 usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
@@ -30,6 +30,7 @@ import sys
 
 from support.pool import Pool
 from support.program import output_of, what_the_program_did
+from support.replay import replay
 from support.report import report_cases
 from support.sessions import session
 from support.tool import load_tool, run_in_process
@@ -114,30 +115,28 @@ def shown(vertices):
     return ", ".join(map(str, vertices[:10] + ["..."] + vertices[-10:])), str(len(vertices))
 
 
-def check_steps(steps, n, root, from_vertex, order):
-    """The steps against a FIFO replayed from the dequeue order and the dump alone: each step
-    takes out the next vertex of the order, reaches exactly its children in the dump, in order,
-    at one more than its distance, and leaves exactly the rest of the FIFO queued."""
+def check_steps(steps, n, root, from_vertex, order, adjacency):
+    """The steps against the tests' own replay of the search from the listing and the root
+    (support/replay.py), which must take the program's dequeues and give its dump: each step
+    takes out the next vertex, at its distance, reaches what the replay reaches, in order, and
+    leaves exactly the replay's queue."""
+    run = replay(n, root, adjacency)
+    if (run.order, run.parent) != (order, from_vertex):
+        return ["the program's dequeues and dump are not the replay's"]
     lines = steps.rstrip("\n").split("\n")
     if lines[0] != f"step 0: enqueue {root}; queue: {root}":
         return [f"first step {lines[0]!r}"]
-    children = {v: [] for v in order}
-    for v in order[1:]:
-        children[from_vertex[v]].append(v)
-    queue, distance, problems = [root], {root: 0}, []
+    problems = []
     for k, v in enumerate(order, start=1):
         match = STEP.fullmatch(lines[k]) if k < len(lines) else None
         if match is None:
             return problems + [f"step {k}: {lines[k] if k < len(lines) else None!r}"]
-        queue.pop(0)
-        reached = [w for w in children[v] if w not in distance]
-        for w in reached:
-            distance[w] = distance[v] + 1
-        queue += reached
-        want = (str(k), str(v), str(distance[v])) + shown(reached) + shown(queue)
+        position = run.steps[k]
+        want = ((str(k), str(v), str(run.distance[v])) + shown(list(position.fresh))
+                + shown(list(position.queue)))
         if match.groups() != want:
             problems.append(f"step {k}: {lines[k]!r}, expected {want}")
-    rest = [v for v in range(n) if v not in distance]
+    rest = [v for v in range(n) if run.distance[v] is None]
     tail = lines[len(order) + 1:]
     if tail != (["not reached: " + ", ".join(map(str, rest))] if rest else []):
         problems.append(f"after the steps: {tail}")
@@ -181,7 +180,7 @@ def check_session(program, tool_path, seed, render, index):
     n, root, from_vertex, order, adjacency = did
     problems += check_tree(runs["tree"].out, n, root, from_vertex, order)
     problems += check_dot(runs["dot"].out, n, from_vertex, adjacency)
-    problems += check_steps(runs["steps"].out, n, root, from_vertex, order)
+    problems += check_steps(runs["steps"].out, n, root, from_vertex, order, adjacency)
     problems += check_pairs(program, tool, out, did)
     if render and not problems:
         svg = subprocess.run(["dot", "-Tsvg"], input=runs["dot"].out.encode(),

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium).
+"""The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium):
+what only a browser shows. The page's logic itself, every view, caption and verdict, is
+tested without a browser by page_core_test.py; here the test checks that the page paints it.
 
-The test works every search out on its own from the program's output (a FIFO replayed from the
-listing and the root, checked against the program's dequeues and dump) and reads the page back
-through its hooks. The captions and the closing line are compared with --steps output, never
-with a copy of the caption code. One browser serves the whole run.
+The test replays every search on its own (support/replay.py, checked against the program's
+dequeues and dump) and reads the page back through its hooks; the captions and the closing
+line are compared with --steps output. One browser serves the whole run; the checks of each
+session are its row of SESSIONS.
 
 - Every step, on the sample, every example and randomized sessions, reached forwards by the
   keyboard and backwards by the Back button: every vertex's state, distance, new mark, path
@@ -18,19 +20,18 @@ with a copy of the caption code. One browser serves the whole run.
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
 - The current vertex in view at every step at 375 to 1920 pixels wide, nothing wider
-  than the window and no control alone on a line.
+  than the window, no control alone on a line, and no line of the code wrapped from 1280 on.
 - The looks as the browser computes them: each state's fill and outline equal its legend
   swatch's, contrast, and every pair of looks told apart by more than hue.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
-- Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
-  answer of each kind with its reason, Show me, and the score that counts them.
-- Each neighbour: as many sub-steps as dequeues and list entries, each looking at the right
-  entry of the list the trace gives, with its caption, code line, states and queue; the
-  address K.J, clamped; practice by sub-steps, right and wrong, by clicks and by keys.
-- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout of the grid (its
-  text and its pages as pictures, left in the output folder with screenshots of the grid's
-  steps).
+- Practice mode, by clicks and by keys: every question answered right to the full score, a
+  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown.
+- Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
+  address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
+- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout (its text, its
+  arrays, with nothing for the distance of a vertex never reached, and its pages as pictures
+  left in the output folder with the screenshots the README shows).
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
 installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
@@ -44,12 +45,10 @@ import hashlib
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
-from collections import deque
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
@@ -60,16 +59,18 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from support.program import what_the_program_did  # noqa: E402
-from support.sessions import program_shaped_output, session  # noqa: E402
-from support.texts import BUILDING, NEIGHBOURS  # noqa: E402
 from support.browser import start_browser  # noqa: E402
+from support.expected import code_lines, sub_caption, words_of  # noqa: E402
+from support.program import what_the_program_did  # noqa: E402
+from support.replay import LETTERS  # noqa: E402
+from support.replay import replay  # noqa: E402
+from support.sessions import program_shaped_output, session  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
-STATE_WORDS = {"undiscovered": "not discovered yet", "queued": "in the queue",
-               "current": "being taken out of the queue now", "done": "finished",
-               "unreached": "never reached"}
+WORDS = words_of()
+STATE_WORDS = {state: WORDS[state] for state in LETTERS}
+STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
 
 READ_PAGE = """
@@ -101,31 +102,19 @@ return {vertices, edges,
 """
 
 
-def session_of(output):
-    """(n, root, adjacency, order, from_vertex) of the last search in graph-paths's output,
-    worked out from the listing and the root alone, and checked against the program's own
-    dequeues and dump."""
-    n, root, from_vertex, dequeued, adjacency = what_the_program_did(output.decode("latin-1"))
-    parent, queue, order = {root: -1}, deque([root]), []
-    while queue:
-        v = queue.popleft()
-        order.append(v)
-        for w in adjacency[v]:
-            if w not in parent:
-                parent[w] = v
-                queue.append(w)
-    assert dequeued == order, "the program's dequeues are not a FIFO's"
-    assert all(from_vertex[v] == parent.get(v, -1) for v in range(n)), "dump"
-    return n, root, adjacency, order, from_vertex
-
-
 class Search:
-    """One session's search as the test replays it, and what its page must show."""
+    """One session's search as the test replays it (support/replay.py), and what its page must
+    show."""
 
     def __init__(self, name, data, output, steps_text, page_file):
         self.name, self.data, self.page_file = name, data, page_file
         self.url = "file://" + page_file
-        self.n, self.root, self.adjacency, self.order, self.from_vertex = session_of(output)
+        did = what_the_program_did(output)
+        self.n, self.root, self.adjacency = did.n, did.root, did.adjacency
+        self.run = replay(self.n, self.root, self.adjacency)
+        assert (self.run.order, self.run.parent) == (did.order, did.from_vertex), \
+            "the program's dequeues and dump are not a FIFO's"
+        self.order, self.from_vertex = self.run.order, self.run.parent
         self.dump = re.findall(rb"contains: \r?\n(.*?)\r?\n", output)[-1].decode()
         self.last = len(self.order)
         lines = steps_text.split("\n")
@@ -134,124 +123,41 @@ class Search:
                              for v in self.adjacency[u]})
         self.unreached = [v for v in range(self.n)
                           if v != self.root and self.from_vertex[v] == -1]
-        self.steps = self.replay()
-        self.lists = self.traced_lists(output)
-        self.substeps = self.replay_each_neighbour()
+        self.lists = [self.adjacency[v] for v in self.order]
+        self.steps = [self.snapshot(position) for position in self.run.steps]
+        self.substeps = [(p.name, p.w, code_lines(p, self.adjacency),
+                          sub_caption(p, self.run, WORDS),
+                          {str(v): STATES[c] for v, c in enumerate(p.states)}, list(p.queue))
+                         for p in self.run.substeps[1:]]
 
-    def traced_lists(self, output):
-        """Every dequeued vertex's list as the program's trace writes it, in dequeue order;
-        the same lists as the listing's."""
-        start = list(BUILDING.finditer(output))[-1].end()
-        traced = [(int(v), [int(w) for w in ws.split(b", ") if w])
-                  for v, ws in NEIGHBOURS.findall(output, start)]
-        assert [v for v, _ in traced] == self.order, "the trace's lists are not the dequeues'"
-        assert all(ws == self.adjacency[v] for v, ws in traced), "the trace is not the listing"
-        return [ws for _, ws in traced]
-
-    def replay_each_neighbour(self):
-        """What the page must show one neighbour at a time, from the test's own FIFO: every
-        sub-step's name, the entry looked at (None at K.0 and at step 0), the current code line,
-        its caption, every vertex's state and the queue, after step 0."""
-        root = self.root
-        distance, queue, subs = {root: 0}, deque([root]), []
-
-        def queue_words():
-            shown = list(map(str, queue))
-            if not shown:
-                return "queue empty"
-            if len(shown) <= 2 * SHOWN:
-                return "queue: " + ", ".join(shown)
-            return (f"queue: {', '.join(shown[:SHOWN])}, ..., {', '.join(shown[-SHOWN:])} "
-                    f"({len(shown)} in the queue)")
-
-        done = set()
-
-        def states(k, current):
-            out = {}
-            waiting = set(queue)
-            for v in range(self.n):
-                if v == current:
-                    out[str(v)] = "current"
-                elif v in done:
-                    out[str(v)] = "done"
-                elif v in waiting:
-                    out[str(v)] = "queued"
-                elif v not in distance and k == self.last:
-                    out[str(v)] = "unreached"
-                else:
-                    out[str(v)] = "undiscovered"
-            return out
-
-        for k, current in enumerate(self.order, 1):
-            assert queue.popleft() == current
-            done.update(self.order[k - 2:k - 1])
-            subs.append((f"{k}.0", None, "dequeue",
-                         f"step {k}.0: dequeue {current} (distance {distance[current]}); "
-                         f"{queue_words()}", states(k, current), list(queue)))
-            for j, w in enumerate(self.lists[k - 1], 1):
-                if w in distance:
-                    line, caption = "check", (f"step {k}.{j}: look at {w} in the list of "
-                                              f"{current}: already discovered")
-                else:
-                    distance[w] = distance[current] + 1
-                    queue.append(w)
-                    line, caption = "discover", (
-                        f"step {k}.{j}: look at {w} in the list of {current}: discovered, "
-                        f"fromVertex[{w}] = {current}, distance {distance[w]}; {queue_words()}")
-                subs.append((f"{k}.{j}", w, line, caption, states(k, current), list(queue)))
-        return subs
-
-    def replay(self):
-        """What the page must show at every step, from a FIFO of the test's own."""
-        root = self.root
-        distance = {root: 0}
-        queue, done, steps = deque([root]), set(), []
-        fresh = [root]
-        current = None
-        for k in range(self.last + 1):
-            if k > 0:
-                if current is not None:
-                    done.add(current)
-                current = queue.popleft()
-                fresh = []
-                for w in self.adjacency[current]:
-                    if w not in distance:
-                        distance[w] = distance[current] + 1
-                        queue.append(w)
-                        fresh.append(w)
-            steps.append(self.snapshot(k, current, set(done), list(queue), dict(distance),
-                                       fresh))
-        return steps
-
-    def snapshot(self, k, current, done, queue, distance, fresh):
-        vertices = {}
-        for v in range(self.n):
-            if v == current:
-                state = "current"
-            elif v in done:
-                state = "done"
-            elif v in queue:
-                state = "queued"
-            else:
-                state = "unreached" if k == self.last and v not in distance else "undiscovered"
-            d = str(distance[v]) if v in distance else None
-            vertices[str(v)] = [state, d, None, "yes" if v in fresh else None]
+    def snapshot(self, position):
+        """What the page shows at a step of the watching mode."""
+        k, current = position.k, position.current
+        if position.over:
+            current = None
+        distance = {v: d for v, d in enumerate(self.run.distance)
+                    if d is not None and (self.run.discovered_at[v] <= k)}
+        fresh = set(position.fresh)
+        vertices = {str(v): [STATES[position.states[v]],
+                             str(distance[v]) if v in distance else None, None,
+                             "yes" if v in fresh else None] for v in range(self.n)}
         edges = {}
         for u, v in self.edges:
             child = v if self.from_vertex[v] == u else u if self.from_vertex[u] == v else None
             edges[f"{u}-{v}"] = ["yes" if child is not None and child in distance else "no",
                                  "yes" if current in (u, v) else None, None]
+        queue = list(position.queue)
         shown = [str(v) for v in queue]
         if len(shown) > 2 * SHOWN:
             shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
         d_row = [[str(v), str(distance[v]) if v in distance else "",
                   "yes" if v == current else None] for v in range(self.n)]
-        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or k == self.last else "",
-                     "yes" if v == current else None] for v in range(self.n)]
+        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or position.over
+                     else "", "yes" if v == current else None] for v in range(self.n)]
         return {"vertices": vertices, "edges": edges, "queue": shown,
                 "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
                 "queueEmpty": not queue, "caption": self.lines[k],
-                "notReached": self.closing if k == self.last else "",
+                "notReached": self.closing if position.over else "",
                 "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
                 "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row}
 
@@ -602,7 +508,7 @@ def check_layout(driver, search, grid=False, order=True):
 def check_widths(driver, search, sampled=False):
     """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
     drawing at every step (or at sampled steps), nothing is wider than the window, and no
-    control stands alone on a line."""
+    control stands alone on a line; from 1280 pixels on no line of the code wraps."""
     problems = []
     inside = """
       const k = Number(location.hash.match(/step=(\\d+)/)[1]);
@@ -619,7 +525,9 @@ def check_widths(driver, search, sampled=False):
           const r = c.getBoundingClientRect();
           const line = Math.round((r.top + r.height / 2) / 12);
           if (r.width) lines[line] = (lines[line] || 0) + 1; } return Object.values(lines); });
-      return [seen, document.documentElement.scrollWidth, innerWidth, rows];"""
+      const wrapped = [...document.querySelectorAll('#code code')].filter(
+        (code) => code.getClientRects().length > 1).map((code) => code.parentNode.dataset.line);
+      return [seen, document.documentElement.scrollWidth, innerWidth, rows, wrapped];"""
     currents = [search.root] + search.order
     try:
         for width in (375, 800, 1280, 1920):
@@ -633,7 +541,10 @@ def check_widths(driver, search, sampled=False):
                     open_at(driver, search.url, f"#step={k}")
                 else:
                     press(driver, Keys.ARROW_RIGHT)
-                seen, scroll_width, inner, rows = driver.execute_script(inside, currents)
+                seen, scroll_width, inner, rows, wrapped = driver.execute_script(inside, currents)
+                if wrapped and width >= 1280:
+                    problems.append(f"{width} px: the code's lines {wrapped} wrap")
+                    break
                 if not seen:
                     problems.append(f"{width} px: the current vertex at step {k} is out of view")
                     break
@@ -802,19 +713,28 @@ def check_axe(driver, search, axe):
     return problems
 
 
+HANDOUT_ARRAYS = """
+return [...document.querySelectorAll('#handout .handout-arrays tr')].map(
+  (tr) => [...tr.children].map((cell) => cell.textContent));
+"""
+
+
 def check_handout(driver, search, output):
-    """The printed page is the handout: a panel per step with its caption, none of the
-    controls' labels; its pages are left as pictures in the output folder."""
+    """The printed page is the handout: a panel per step with its line (the last with the
+    closing line), none of the controls' labels, and the arrays after the last step: d empty
+    for a vertex never reached, fromVertex the dump. Its pages are left as pictures in the
+    output folder."""
     problems = []
     open_at(driver, search.url)
     options = PrintOptions()
     options.background = True
-    pdf = os.path.join(output, "handout-grid.pdf")
+    stem = "handout-" + search.name.removesuffix(".txt")
+    pdf = os.path.join(output, stem + ".pdf")
     with open(pdf, "wb") as f:
         f.write(base64.b64decode(driver.print_page(options)))
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
     flat = " ".join(text.decode().split())
-    for line in search.lines:
+    for line in search.lines + ([search.closing] if search.closing else []):
         if " ".join(line.split()) not in flat:
             problems.append(f"the handout lacks {line!r}")
     for label in ("First", "Forward", "Play", "Print handout", "Fit", "Speed", "Back"):
@@ -823,10 +743,20 @@ def check_handout(driver, search, output):
     panels = driver.execute_script("return document.querySelectorAll('#handout .panel').length")
     if panels != search.last + 1:
         problems.append(f"the handout has {panels} panels for {search.last + 1} steps")
+    want = []
+    for start in range(0, search.n, 16):
+        ids = range(start, min(search.n, start + 16))
+        want += [["vertex"] + [str(v) for v in ids],
+                 ["d"] + ["" if search.run.distance[v] is None else str(search.run.distance[v])
+                          for v in ids],
+                 ["fromVertex"] + [str(search.from_vertex[v]) for v in ids]]
+    arrays = driver.execute_script(HANDOUT_ARRAYS)
+    if arrays != want:
+        problems.append(f"the handout's arrays are {arrays}, expected {want}")
     for old in os.listdir(output):
-        if old.startswith("handout-grid-") and old.endswith(".png"):
+        if old.startswith(stem + "-") and old.endswith(".png"):
             os.remove(os.path.join(output, old))
-    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, os.path.join(output, "handout-grid")],
+    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, os.path.join(output, stem)],
                    check=True)
     return problems
 
@@ -854,8 +784,21 @@ const el = (id) => document.getElementById(id);
 return [el('practice-state').dataset.phase, el('feedback').dataset.verdict ?? null,
         el('feedback').textContent, el('score').textContent, location.hash,
         [...document.querySelectorAll('#graph svg [data-chosen="yes"]')].map(
-          (g) => g.dataset.vertex)];
+          (g) => g.dataset.vertex),
+        ['check', 'yes', 'no', 'reveal'].filter((id) => el(id).getClientRects().length > 0)];
 """
+# The practice buttons each phase shows.
+CONTROLS = {"revealed": [], "finished": [], "ask-dequeue": ["reveal"],
+            "ask-discovered": ["check", "reveal"], "ask-look": ["yes", "no", "reveal"]}
+
+
+def practice_of(driver, problems):
+    """The practice panel: its phase, the feedback's verdict and text, the score, the address,
+    the vertices chosen; a problem is added when the buttons shown are not the phase's."""
+    *seen, shown = driver.execute_script(PRACTICE)
+    if shown != CONTROLS.get(seen[0]):
+        problems.append(f"in the phase {seen[0]} the buttons {shown} show")
+    return seen
 
 
 def click_vertex(driver, v, keyboard=False):
@@ -888,7 +831,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     expected_wrong = []  # the kinds of wrong answer tried so far
     wrong_steps = set()  # the steps not answered right at the first try
     for k in range(last):
-        phase, *_ = driver.execute_script(PRACTICE)
+        phase, *_ = practice_of(driver, problems)
         if phase != "ask-dequeue":
             problems.append(f"step {k}: phase {phase}, expected ask-dequeue")
             return problems
@@ -912,12 +855,12 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         for v, reason in tries:
             wrong_steps.add(k + 1)
             click_vertex(driver, v, keyboard)
-            phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+            phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
             if (phase, verdict) != ("ask-dequeue", "wrong") or not text.startswith(reason) \
                     or not hash_.startswith(f"#step={k}&"):
                 problems.append(f"step {k + 1}: taking out {v} gave {phase} {verdict} {text!r}")
         click_vertex(driver, current, keyboard)
-        phase, verdict, *_ = driver.execute_script(PRACTICE)
+        phase, verdict, *_ = practice_of(driver, problems)
         if (phase, verdict) != ("ask-discovered", "right"):
             problems.append(f"step {k + 1}: taking out {current} gave {phase} {verdict}")
             return problems
@@ -936,7 +879,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
                     wrong_steps.add(k + 1)
                     click_vertex(driver, v, keyboard)
                     press_button(driver, "check", keyboard)
-                    phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                    phase, verdict, text, *_ = practice_of(driver, problems)
                     if (phase, verdict) != ("ask-discovered", "wrong") or reason not in text:
                         problems.append(f"step {k + 1}: choosing {v}: {phase} {verdict} "
                                         f"{text!r}, expected {reason!r}")
@@ -945,17 +888,17 @@ def check_practice(driver, search, keyboard=False, wrong=False):
                 if fresh and "missed" not in expected_wrong:
                     wrong_steps.add(k + 1)
                     press_button(driver, "check", keyboard)
-                    text = driver.execute_script(PRACTICE)[2]
+                    text = practice_of(driver, problems)[2]
                     if f"you missed {fresh[0]}: it is in the list of {current}" not in text:
                         problems.append(f"step {k + 1}: checking nothing says {text!r}")
                     expected_wrong.append("missed")
             for v in fresh:
                 click_vertex(driver, v, keyboard)
-            chosen = driver.execute_script(PRACTICE)[5]
+            chosen = practice_of(driver, problems)[5]
             if sorted(map(int, chosen)) != sorted(fresh):
                 problems.append(f"step {k + 1}: chosen {chosen}, expected {fresh}")
             press_button(driver, "check", keyboard)
-        phase, verdict, _, _, hash_, chosen = driver.execute_script(PRACTICE)
+        phase, verdict, _, _, hash_, chosen = practice_of(driver, problems)
         want = "finished" if k + 1 == last else "revealed"
         if phase != want or hash_ != f"#step={k + 1}&speed=1&practice=1" or chosen:
             problems.append(f"step {k + 1}: after checking, {phase} at {hash_}")
@@ -963,7 +906,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         problems += compare(driver, dict(steps[k + 1], hash=hash_), f"practice step {k + 1}")
         if k + 1 < last:
             press(driver, Keys.ARROW_RIGHT)
-    score = driver.execute_script(PRACTICE)[3]
+    score = practice_of(driver, problems)[3]
     want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
@@ -971,7 +914,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         problems.append(f"the score is {score!r}, expected {want!r}")
     for k in (0, last // 2):
         open_at(driver, search.url, f"#step={k}&practice=1")
-        phase, *_, hash_, _ = driver.execute_script(PRACTICE)
+        phase, *_, hash_, _ = practice_of(driver, problems)
         counter = driver.find_element(By.ID, "counter").text
         if phase != "ask-dequeue" or counter != f"step {k} of {last}":
             problems.append(f"#step={k}&practice=1 opens {phase} at {counter!r}")
@@ -1009,7 +952,7 @@ def detail_want(search, i):
     shown = [str(v) for v in queue]
     if len(shown) > 2 * SHOWN:
         shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
-    return {"looking": looking, "code": [line], "caption": caption, "states": states,
+    return {"looking": looking, "code": line, "caption": caption, "states": states,
             "counter": f"step {name} of {search.last}", "queue": shown,
             "hash": f"#step={name}&speed=1&detail=1"}
 
@@ -1094,7 +1037,7 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
     wrong_steps, tried = [], set()
     for i, (name, w, line, caption, states, queue) in enumerate(search.substeps, 1):
         before = f"#step={search.substeps[i - 2][0]}" if i > 1 else "#step=0"
-        phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+        phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
         want_phase = "ask-dequeue" if w is None else "ask-look"
         if phase != want_phase or not hash_.startswith(before + "&"):
             return problems + [f"before {name}: {phase} at {hash_}, expected {want_phase}"]
@@ -1107,14 +1050,14 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                 tried.add("queue")
                 wrong_steps.append(name)
                 click_vertex(driver, behind[0], keyboard)
-                phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                phase, verdict, text, *_ = practice_of(driver, problems)
                 want = (f"{behind[0]} is in the queue, but {current} is at its front: the "
                         f"queue is first in, first out")
                 if (phase, verdict, text) != ("ask-dequeue", "wrong", want):
                     problems.append(f"{name}: taking out {behind[0]}: {phase} {verdict} {text!r}")
             click_vertex(driver, current, keyboard)
         else:
-            discovered = line == "discover"
+            discovered = "mark" in line
             kind = "missed" if discovered else "seen"
             if keyboard and "tab" not in tried:  # the answers are the next stops of Tab
                 tried.add("tab")
@@ -1129,15 +1072,15 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                 tried.add(kind)
                 wrong_steps.append(name)
                 press_button(driver, "no" if discovered else "yes", keyboard)
-                phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
-                want = (f"you missed it: {w} is not yet discovered, so {current} discovers it "
+                phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
+                want = (f"you missed it: {w} is not discovered yet, so {current} discovers it "
                         f"here" if discovered else f"{w} was already discovered at step ")
                 if (phase, verdict) != ("ask-look", "wrong") or not text.startswith(want) or \
                         not hash_.startswith(before + "&"):
                     problems.append(f"{name}: the wrong answer gave {phase} {verdict} {text!r} "
                                     f"at {hash_}")
             press_button(driver, "yes" if discovered else "no", keyboard)
-        phase, verdict, _, score, hash_, _ = driver.execute_script(PRACTICE)
+        phase, verdict, _, score, hash_, _ = practice_of(driver, problems)
         want_phase = "finished" if i == len(search.substeps) else "revealed"
         if (phase, verdict) != (want_phase, "right") or \
                 hash_ != f"#step={name}&speed=1&detail=1&practice=1":
@@ -1156,57 +1099,59 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
     return problems + check_clean(driver)
 
 
-def check_tool_faults(tool, scratch):
-    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
-    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
-    on a graph large enough to fill the pipe; a drawer without its page sources names the
-    folder it looked in. Standard error is compared whole."""
-    problems = []
-    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
-    empty = os.path.join(scratch, "no-plugins")
-    os.makedirs(empty)
-    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
-                          env=dict(os.environ, GVBINDIR=empty))
-    want = b'graph-paths-draw: dot failed: There is no layout engine support for "sfdp"\n'
-    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
-        problems.append(f"Graphviz without plugins: status {done.returncode}, {done.stderr!r}")
-    copy = os.path.join(scratch, "drawer")
-    shutil.copytree(os.path.join(PROJECT, "tools"), copy,
-                    ignore=shutil.ignore_patterns("__pycache__", "steps.css"))
-    done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=session,
-                          capture_output=True, timeout=120)
-    folder = os.path.join(copy, "graph_paths_draw", "page")
-    want = (f"graph-paths-draw: cannot read the page's source steps.css in {folder}: "
-            f"No such file or directory\n").encode()
-    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
-        problems.append(f"no page sources: status {done.returncode}, {done.stderr!r}")
-    return problems
+# The checks of each session besides its steps (every one, or sampled in a large search), by
+# the name of its check in CHECKS below.
+SESSIONS = [
+    ("typical-session", ["each neighbour", "practice", "practice, each neighbour", "axe-core"]),
+    ("cycle.txt", ["each neighbour", "clicks", "practice, wrong answers, by keys",
+                   "practice, each neighbour, by keys", "keys", "play and address", "policy"]),
+    ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
+                  "practice, wrong answers, by keys", "looks", "handout", "screenshots"]),
+    ("messages.txt", ["each neighbour", "handout of the unreached"]),
+    ("tree.txt", ["each neighbour", "practice"]),
+    ("two-pieces.txt", ["each neighbour", "layout of pieces", "clicks", "practice",
+                        "practice, each neighbour", "looks with the unreached", "axe-core",
+                        "handout of the unreached"]),
+    ("random session", ["each neighbour", "practice"]),
+    ("path of 30", ["widths"]),
+    ("star of 20 leaves", []),
+    ("star of 21 leaves", []),
+    ("random graph of 60", ["layout", "clicks"]),
+    ("random graph of 300", ["layout", "widths, sampled", "handout of many steps",
+                             "each neighbour"]),
+]
 
 
 def inputs(sessions, seed):
-    """(name, program output or None, standard input) of every session to open: the sample,
-    the examples, randomized sessions, and generated ones for the layout and the sizes."""
-    yield "typical-session", None, open(os.path.join(HERE, "transcripts",
-                                                     "typical-session.in"), "rb").read()
+    """(name, its row of SESSIONS, program output or None, standard input) of every session to
+    open: the sample, the examples, randomized sessions, and generated ones for the layout and
+    the sizes."""
+    rows = dict(SESSIONS)
+    yield "typical-session", rows["typical-session"], None, open(os.path.join(
+        HERE, "transcripts", "typical-session.in"), "rb").read()
     examples = os.path.join(PROJECT, "examples")
     for name in sorted(os.listdir(examples)):
         if name.endswith(".txt"):
-            yield name, None, open(os.path.join(examples, name), "rb").read()
+            yield name, rows[name], None, open(os.path.join(examples, name), "rb").read()
     rng = random.Random(seed)
     for found in range(sessions):
-        yield f"random session {found} (seed {seed!r})", None, session(rng)
-    yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
+        yield f"random session {found} (seed {seed!r})", rows["random session"], None, \
+            session(rng)
+    yield "path of 30", rows["path of 30"], program_shaped_output(
+        30, [(v, v + 1) for v in range(29)], 0), b""
     for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
-        yield f"star of {leaves} leaves", program_shaped_output(
+        name = f"star of {leaves} leaves"
+        yield name, rows[name], program_shaped_output(
             leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0), b""
     for n in (60, 300):
         edges = [(v, rng.randrange(v)) for v in range(1, n)]
         edges += [(rng.randrange(n), rng.randrange(n)) for _ in range(n // 4)]
         edges = list({frozenset(e): e for e in edges if e[0] != e[1]}.values())
-        yield f"random graph of {n}", program_shaped_output(n, edges, 0), b""
+        name = f"random graph of {n}"
+        yield name, rows[name], program_shaped_output(n, edges, 0), b""
 
 
-def prepare(program, tool, scratch, index, name, output, data):
+def prepare(program, tool, scratch, index, name, checks, output, data):
     """The Search of one session, None when it completes no search, or a failure text."""
     if output is None:
         output = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
@@ -1219,63 +1164,59 @@ def prepare(program, tool, scratch, index, name, output, data):
     page_file = os.path.join(scratch, f"search-{index}.html")
     with open(page_file, "wb") as f:
         f.write(made.stdout)
-    return Search(name, data or output[:300], output, steps.stdout.decode(), page_file)
+    search = Search(name, data or output[:300], output, steps.stdout.decode(), page_file)
+    search.checks = checks
+    return search
 
 
 def checks_of(search, axe, output):
-    """The checks each session gets: every session its steps; the named ones the rest."""
+    """The checks a session gets, by its row of SESSIONS: its steps, then the rest."""
+    checks = {
+        "layout": check_layout,
+        "layout of a grid": lambda d, s: check_layout(d, s, grid=True),
+        "layout of pieces": lambda d, s: check_layout(d, s, order=False),
+        "widths": check_widths,
+        "widths, sampled": lambda d, s: check_widths(d, s, sampled=True),
+        "handout of many steps": check_many_steps,
+        "clicks": check_clicks,
+        "practice": check_practice,
+        "practice, wrong answers, by keys": lambda d, s: check_practice(d, s, keyboard=True,
+                                                                        wrong=True),
+        "each neighbour": check_each_neighbour,
+        "practice, each neighbour": check_practice_each_neighbour,
+        "practice, each neighbour, by keys": lambda d, s: check_practice_each_neighbour(
+            d, s, keyboard=True),
+        "keys": check_keys,
+        "play and address": check_play_and_address,
+        "policy": check_policy,
+        "looks": lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {"unreached"}),
+        "looks with the unreached": lambda d, s: check_looks(d, s, [1, s.last],
+                                                             set(STATE_WORDS)),
+        "handout": lambda d, s: check_handout(d, s, output),
+        "handout of the unreached": lambda d, s: check_handout(d, s, output),
+        "axe-core": lambda d, s: check_axe(d, s, axe),
+        "screenshots": lambda d, s: screenshots(d, s, output),
+    }
     yield "steps", check_sampled_steps if search.last > 40 else check_every_step
-    name = search.name
-    if name in ("grid.txt", "random graph of 60", "random graph of 300", "two-pieces.txt"):
-        yield "layout", lambda d, s: check_layout(d, s, grid=name == "grid.txt",
-                                                  order=name != "two-pieces.txt")
-    if name == "random graph of 300":
-        yield "widths", lambda d, s: check_widths(d, s, sampled=True)
-        yield "handout of many steps", check_many_steps
-    if name in ("cycle.txt", "two-pieces.txt", "random graph of 60"):
-        yield "clicks", check_clicks
-    if name in ("path of 30", "grid.txt"):
-        yield "widths", check_widths
-    if name in ("typical-session", "grid.txt", "two-pieces.txt", "tree.txt") or \
-            (name.startswith("random session") and search.last >= 4):
-        yield "practice", check_practice
-    if name in ("cycle.txt", "grid.txt"):
-        yield "practice, wrong answers, by keys", lambda d, s: check_practice(
-            d, s, keyboard=True, wrong=True)
-    if name in ("typical-session", "random graph of 300") or name.endswith(".txt") or \
-            name.startswith("random session"):
-        yield "each neighbour", check_each_neighbour
-    if name in ("typical-session", "two-pieces.txt") or \
-            (name.startswith("random session") and search.last >= 4 and search.n <= 30):
-        yield "practice, each neighbour", check_practice_each_neighbour
-    if name == "cycle.txt":
-        yield "practice, each neighbour, by keys", lambda d, s: check_practice_each_neighbour(
-            d, s, keyboard=True)
-    if name == "cycle.txt":
-        yield "keys", check_keys
-        yield "play and address", check_play_and_address
-        yield "policy", check_policy
-    if name == "grid.txt":
-        yield "looks", lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {
-            "unreached"})
-        yield "handout", lambda d, s: check_handout(d, s, output)
-    if name == "two-pieces.txt":
-        yield "looks", lambda d, s: check_looks(d, s, [1, s.last], set(STATE_WORDS))
-    if name in ("typical-session", "two-pieces.txt") and axe:
-        yield "axe-core", lambda d, s: check_axe(d, s, axe)
+    for name in search.checks:
+        if name != "axe-core" or axe:
+            yield name, checks[name]
 
 
 def screenshots(driver, search, output):
+    """The pictures of the page that the README shows, left in the output folder."""
     for k, name in ((0, "first"), (search.last // 2, "middle"), (search.last, "last")):
         open_at(driver, search.url, f"#step={k}")
         driver.save_screenshot(os.path.join(output, f"steps-{name}.png"))
     open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
     click_vertex(driver, search.order[4])
     driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
-    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == "check")
+    seen = next(i for i, sub in enumerate(search.substeps)
+                if i >= 4 and sub[2] == ["for", "check"])
     open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
     driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
     driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))
+    return []
 
 
 def main():
@@ -1292,19 +1233,14 @@ def main():
     failures = passed = 0
     with tempfile.TemporaryDirectory() as scratch:
         searches = []
-        for index, (name, output, data) in enumerate(inputs(args.sessions, args.seed)):
-            prepared = prepare(args.program, args.tool, scratch, index, name, output, data)
+        for index, (name, checks, output, data) in enumerate(inputs(args.sessions, args.seed)):
+            prepared = prepare(args.program, args.tool, scratch, index, name, checks, output,
+                               data)
             if isinstance(prepared, str):
                 failures += 1
                 print("FAILED: " + prepared)
             elif prepared is not None:
                 searches.append(prepared)
-        problems = check_tool_faults(args.tool, scratch)
-        print(("FAILED: " if problems else "passed: ") + "the tool's faults in making a page")
-        for problem in problems:
-            print("  " + problem)
-        failures += bool(problems)
-        passed += not problems
         driver = start_browser(os.path.join(scratch, "profile"))
         driver.set_script_timeout(120)
         try:
@@ -1332,8 +1268,6 @@ def main():
                         print("  " + problem)
                     if problems:
                         print(f"  input {search.data[:300]!r}")
-                if search.name == "grid.txt":
-                    screenshots(driver, search, args.output)
         finally:
             driver.quit()
     print(f"{passed} passed, {failures} failed")
