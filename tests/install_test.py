@@ -39,7 +39,7 @@ INSTALLED = [
         "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
     *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
         "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/steps.css",
-        "page/steps.html", "page/steps.js", "reader.py"]],
+        "page/steps.html", "page/steps.js", "page/whatif.js", "reader.py"]],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",

@@ -46,6 +46,7 @@ FILES = [
     "usr/share/graph-paths/graph_paths_draw/page/steps.css",
     "usr/share/graph-paths/graph_paths_draw/page/steps.html",
     "usr/share/graph-paths/graph_paths_draw/page/steps.js",
+    "usr/share/graph-paths/graph_paths_draw/page/whatif.js",
     "usr/share/graph-paths/graph_paths_draw/reader.py",
     "usr/share/lintian/overrides/graph-paths",
     "usr/share/man/man1/graph-paths-draw.1.gz",
