@@ -38,8 +38,9 @@ INSTALLED = [
     *[f"share/doc/graph-paths/examples/{name}" for name in [
         "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
     *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
-        "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/steps.css",
-        "page/steps.html", "page/steps.js", "page/whatif.js", "reader.py"]],
+        "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/model.js",
+        "page/practice.js", "page/steps.css", "page/steps.html", "page/update.js",
+        "page/view.js", "page/whatif.js", "reader.py"]],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",

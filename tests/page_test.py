@@ -49,7 +49,6 @@ import subprocess
 import sys
 import tempfile
 import time
-from collections import deque
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
@@ -60,16 +59,18 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from support.program import what_the_program_did  # noqa: E402
-from support.sessions import program_shaped_output, session  # noqa: E402
-from support.texts import BUILDING, NEIGHBOURS  # noqa: E402
 from support.browser import start_browser  # noqa: E402
+from support.expected import code_lines, sub_caption, words_of  # noqa: E402
+from support.program import what_the_program_did  # noqa: E402
+from support.replay import LETTERS  # noqa: E402
+from support.replay import replay  # noqa: E402
+from support.sessions import program_shaped_output, session  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
-STATE_WORDS = {"undiscovered": "not discovered yet", "queued": "in the queue",
-               "current": "being taken out of the queue now", "done": "finished",
-               "unreached": "never reached"}
+WORDS = words_of()
+STATE_WORDS = {state: WORDS[state] for state in LETTERS}
+STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
 
 READ_PAGE = """
@@ -101,31 +102,19 @@ return {vertices, edges,
 """
 
 
-def session_of(output):
-    """(n, root, adjacency, order, from_vertex) of the last search in graph-paths's output,
-    worked out from the listing and the root alone, and checked against the program's own
-    dequeues and dump."""
-    n, root, from_vertex, dequeued, adjacency = what_the_program_did(output.decode("latin-1"))
-    parent, queue, order = {root: -1}, deque([root]), []
-    while queue:
-        v = queue.popleft()
-        order.append(v)
-        for w in adjacency[v]:
-            if w not in parent:
-                parent[w] = v
-                queue.append(w)
-    assert dequeued == order, "the program's dequeues are not a FIFO's"
-    assert all(from_vertex[v] == parent.get(v, -1) for v in range(n)), "dump"
-    return n, root, adjacency, order, from_vertex
-
-
 class Search:
-    """One session's search as the test replays it, and what its page must show."""
+    """One session's search as the test replays it (support/replay.py), and what its page must
+    show."""
 
     def __init__(self, name, data, output, steps_text, page_file):
         self.name, self.data, self.page_file = name, data, page_file
         self.url = "file://" + page_file
-        self.n, self.root, self.adjacency, self.order, self.from_vertex = session_of(output)
+        did = what_the_program_did(output)
+        self.n, self.root, self.adjacency = did.n, did.root, did.adjacency
+        self.run = replay(self.n, self.root, self.adjacency)
+        assert (self.run.order, self.run.parent) == (did.order, did.from_vertex), \
+            "the program's dequeues and dump are not a FIFO's"
+        self.order, self.from_vertex = self.run.order, self.run.parent
         self.dump = re.findall(rb"contains: \r?\n(.*?)\r?\n", output)[-1].decode()
         self.last = len(self.order)
         lines = steps_text.split("\n")
@@ -134,124 +123,41 @@ class Search:
                              for v in self.adjacency[u]})
         self.unreached = [v for v in range(self.n)
                           if v != self.root and self.from_vertex[v] == -1]
-        self.steps = self.replay()
-        self.lists = self.traced_lists(output)
-        self.substeps = self.replay_each_neighbour()
+        self.lists = [self.adjacency[v] for v in self.order]
+        self.steps = [self.snapshot(position) for position in self.run.steps]
+        self.substeps = [(p.name, p.w, code_lines(p, self.adjacency),
+                          sub_caption(p, self.run, WORDS),
+                          {str(v): STATES[c] for v, c in enumerate(p.states)}, list(p.queue))
+                         for p in self.run.substeps[1:]]
 
-    def traced_lists(self, output):
-        """Every dequeued vertex's list as the program's trace writes it, in dequeue order;
-        the same lists as the listing's."""
-        start = list(BUILDING.finditer(output))[-1].end()
-        traced = [(int(v), [int(w) for w in ws.split(b", ") if w])
-                  for v, ws in NEIGHBOURS.findall(output, start)]
-        assert [v for v, _ in traced] == self.order, "the trace's lists are not the dequeues'"
-        assert all(ws == self.adjacency[v] for v, ws in traced), "the trace is not the listing"
-        return [ws for _, ws in traced]
-
-    def replay_each_neighbour(self):
-        """What the page must show one neighbour at a time, from the test's own FIFO: every
-        sub-step's name, the entry looked at (None at K.0 and at step 0), the current code line,
-        its caption, every vertex's state and the queue, after step 0."""
-        root = self.root
-        distance, queue, subs = {root: 0}, deque([root]), []
-
-        def queue_words():
-            shown = list(map(str, queue))
-            if not shown:
-                return "queue empty"
-            if len(shown) <= 2 * SHOWN:
-                return "queue: " + ", ".join(shown)
-            return (f"queue: {', '.join(shown[:SHOWN])}, ..., {', '.join(shown[-SHOWN:])} "
-                    f"({len(shown)} in the queue)")
-
-        done = set()
-
-        def states(k, current):
-            out = {}
-            waiting = set(queue)
-            for v in range(self.n):
-                if v == current:
-                    out[str(v)] = "current"
-                elif v in done:
-                    out[str(v)] = "done"
-                elif v in waiting:
-                    out[str(v)] = "queued"
-                elif v not in distance and k == self.last:
-                    out[str(v)] = "unreached"
-                else:
-                    out[str(v)] = "undiscovered"
-            return out
-
-        for k, current in enumerate(self.order, 1):
-            assert queue.popleft() == current
-            done.update(self.order[k - 2:k - 1])
-            subs.append((f"{k}.0", None, "dequeue",
-                         f"step {k}.0: dequeue {current} (distance {distance[current]}); "
-                         f"{queue_words()}", states(k, current), list(queue)))
-            for j, w in enumerate(self.lists[k - 1], 1):
-                if w in distance:
-                    line, caption = "check", (f"step {k}.{j}: look at {w} in the list of "
-                                              f"{current}: already discovered")
-                else:
-                    distance[w] = distance[current] + 1
-                    queue.append(w)
-                    line, caption = "discover", (
-                        f"step {k}.{j}: look at {w} in the list of {current}: discovered, "
-                        f"fromVertex[{w}] = {current}, distance {distance[w]}; {queue_words()}")
-                subs.append((f"{k}.{j}", w, line, caption, states(k, current), list(queue)))
-        return subs
-
-    def replay(self):
-        """What the page must show at every step, from a FIFO of the test's own."""
-        root = self.root
-        distance = {root: 0}
-        queue, done, steps = deque([root]), set(), []
-        fresh = [root]
-        current = None
-        for k in range(self.last + 1):
-            if k > 0:
-                if current is not None:
-                    done.add(current)
-                current = queue.popleft()
-                fresh = []
-                for w in self.adjacency[current]:
-                    if w not in distance:
-                        distance[w] = distance[current] + 1
-                        queue.append(w)
-                        fresh.append(w)
-            steps.append(self.snapshot(k, current, set(done), list(queue), dict(distance),
-                                       fresh))
-        return steps
-
-    def snapshot(self, k, current, done, queue, distance, fresh):
-        vertices = {}
-        for v in range(self.n):
-            if v == current:
-                state = "current"
-            elif v in done:
-                state = "done"
-            elif v in queue:
-                state = "queued"
-            else:
-                state = "unreached" if k == self.last and v not in distance else "undiscovered"
-            d = str(distance[v]) if v in distance else None
-            vertices[str(v)] = [state, d, None, "yes" if v in fresh else None]
+    def snapshot(self, position):
+        """What the page shows at a step of the watching mode."""
+        k, current = position.k, position.current
+        if position.over:
+            current = None
+        distance = {v: d for v, d in enumerate(self.run.distance)
+                    if d is not None and (self.run.discovered_at[v] <= k)}
+        fresh = set(position.fresh)
+        vertices = {str(v): [STATES[position.states[v]],
+                             str(distance[v]) if v in distance else None, None,
+                             "yes" if v in fresh else None] for v in range(self.n)}
         edges = {}
         for u, v in self.edges:
             child = v if self.from_vertex[v] == u else u if self.from_vertex[u] == v else None
             edges[f"{u}-{v}"] = ["yes" if child is not None and child in distance else "no",
                                  "yes" if current in (u, v) else None, None]
+        queue = list(position.queue)
         shown = [str(v) for v in queue]
         if len(shown) > 2 * SHOWN:
             shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
         d_row = [[str(v), str(distance[v]) if v in distance else "",
                   "yes" if v == current else None] for v in range(self.n)]
-        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or k == self.last else "",
-                     "yes" if v == current else None] for v in range(self.n)]
+        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or position.over
+                     else "", "yes" if v == current else None] for v in range(self.n)]
         return {"vertices": vertices, "edges": edges, "queue": shown,
                 "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
                 "queueEmpty": not queue, "caption": self.lines[k],
-                "notReached": self.closing if k == self.last else "",
+                "notReached": self.closing if position.over else "",
                 "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
                 "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row}
 
@@ -1009,7 +915,7 @@ def detail_want(search, i):
     shown = [str(v) for v in queue]
     if len(shown) > 2 * SHOWN:
         shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
-    return {"looking": looking, "code": [line], "caption": caption, "states": states,
+    return {"looking": looking, "code": line, "caption": caption, "states": states,
             "counter": f"step {name} of {search.last}", "queue": shown,
             "hash": f"#step={name}&speed=1&detail=1"}
 
@@ -1114,7 +1020,7 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                     problems.append(f"{name}: taking out {behind[0]}: {phase} {verdict} {text!r}")
             click_vertex(driver, current, keyboard)
         else:
-            discovered = line == "discover"
+            discovered = "mark" in line
             kind = "missed" if discovered else "seen"
             if keyboard and "tab" not in tried:  # the answers are the next stops of Tab
                 tried.add("tab")
@@ -1130,7 +1036,7 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                 wrong_steps.append(name)
                 press_button(driver, "no" if discovered else "yes", keyboard)
                 phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
-                want = (f"you missed it: {w} is not yet discovered, so {current} discovers it "
+                want = (f"you missed it: {w} is not discovered yet, so {current} discovers it "
                         f"here" if discovered else f"{w} was already discovered at step ")
                 if (phase, verdict) != ("ask-look", "wrong") or not text.startswith(want) or \
                         not hash_.startswith(before + "&"):
@@ -1272,7 +1178,7 @@ def screenshots(driver, search, output):
     open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
     click_vertex(driver, search.order[4])
     driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
-    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == "check")
+    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == ["for", "check"])
     open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
     driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
     driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))

@@ -11,61 +11,61 @@ from collections import deque
 
 from . import drawings
 
-PAGE_SOURCES = ("steps.html", "steps.css", "steps.js")
+# The page's sources: its HTML, with @name@ where page.py puts a value, its style, and its
+# script, the modules below joined in this order into the one inline script whose hash the
+# page's policy names. Each module is a plain script that defines one object (model.js
+# graphPathsModel, and so on) and reads the ones before it; Node loads each as a module.
+PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
+PAGE_SCRIPTS = ("model.js", "practice.js", "update.js", "view.js")
 NEATO_LIMIT = 400   # a piece of more vertices is laid out by sfdp: neato takes seconds beyond
 LABEL_SIZE = 14     # the vertex ids' font size, in the drawing's units (CSS pixels at zoom 1)
 GAP = 72            # between the reached piece and the pieces never reached
 
 
 class PageFailed(Exception):
-    """The page cannot be made: Graphviz failed, or the page's sources are missing. The text
-    says which, in words for the user."""
+    """The page cannot be made: Graphviz failed, or a page source is missing or broken. The
+    text says which, in words for the user."""
 
 
 def _page_sources():
-    """The page's HTML, style and script, the package's data beside this module."""
+    """The page's HTML, style and script, from the package's data beside this module."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page")
-    sources = []
-    for name in PAGE_SOURCES:
+    texts = {}
+    for name in (PAGE_HTML, PAGE_STYLE) + PAGE_SCRIPTS:
+        where = f"the page's source {name} in {folder}"
         try:
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                sources.append(f.read())
+            with open(os.path.join(folder, name), "rb") as f:
+                texts[name] = f.read().decode("utf-8")
         except OSError as error:
-            raise PageFailed(f"cannot read the page's source {name} in {folder}: "
-                             f"{error.strerror}") from None
-    return sources
+            raise PageFailed(f"cannot read {where}: {error.strerror}") from None
+        except UnicodeDecodeError as error:
+            raise PageFailed(f"{where} is not UTF-8 (byte {error.start + 1})") from None
+        if not texts[name].strip():
+            raise PageFailed(f"{where} is empty")
+    unknown = sorted(set(re.findall(r"@(\w+)@", texts[PAGE_HTML])) - set(_PARTS + _PHRASES))
+    if unknown:
+        raise PageFailed(f"the page's source {PAGE_HTML} in {folder} holds the unknown "
+                         f"@{unknown[0]}@")
+    return (texts[PAGE_HTML], texts[PAGE_STYLE],
+            "\n".join(texts[name] for name in PAGE_SCRIPTS))
+
+
+# What steps.html may name as @name@: the page's parts, and phrases of drawings.WORDS.
+_PARTS = ("policy", "title", "style", "script", "svg", "data")
+_PHRASES = ("undiscovered", "queued", "current", "done", "unreached", "piece")
 
 
 def _facts(search):
-    """What the page shows, all worked out by the drawings: every step's --steps line and the
-    closing line, the dequeue order, how many vertices were queued after each step, every
-    vertex's parent (the dump) and distance (-1 for the vertices never reached)."""
-    distance = search.distances()
-    return {"root": search.root, "n": search.n, "order": list(search.order),
-            "discovered": list(search.discovered), "parent": list(search.from_vertex),
-            "distance": [distance.get(v, -1) for v in range(search.n)],
-            "lines": list(drawings.step_lines(search)),
-            "notReached": "".join(drawings.not_reached(search)).rstrip("\n"),
-            "shown": drawings.QUEUE_SHOWN, **_detail(search)}
-
-
-def _detail(search):
-    """The sub-steps, compactly: every dequeued vertex's list in the trace's order, one after
-    the other (entries); ends[k], where the lists of the first k dequeues end in entries;
-    found, a "1" for each entry that is discovered where it is looked at, else "0"; and the
-    templates that the page fills to say each sub-step and its queue."""
-    entries, ends, found = [], [0], []
-    for sub in drawings.substeps(search):
-        if sub.entry == 0:
-            if sub.number > 1:
-                ends.append(len(entries))
-            continue
-        entries.append(sub.looked)
-        found.append("1" if sub.found else "0")
-    ends.append(len(entries))
-    return {"entries": entries, "ends": ends, "found": "".join(found),
-            "words": dict(drawings.DETAIL_WORDS, **{"queue-" + name: words for name, words
-                                                    in drawings.QUEUE_WORDS.items()})}
+    """What the page gets from the drawer besides its drawing: the search in its minimal form
+    (the vertex count, the root, every vertex's list in the listing's order, the dequeue order
+    and the fromVertex dump), from which the page works out everything it shows, and the words
+    it says it in (drawings.WORDS, with the bound of the short form of a queue)."""
+    empty = ()
+    lists = search.lists
+    return {"search": {"n": search.n, "root": search.root,
+                       "lists": [list(lists.get(v, empty)) for v in range(search.n)],
+                       "order": list(search.order), "parent": list(search.from_vertex)},
+            "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN)}
 
 
 def _pieces(n, edges, reached):
@@ -161,7 +161,8 @@ def _svg(search):
         box = (f'<g id="not-reached-piece" class="not-reached-piece" data-shown="no">'
                f'<rect x="{bx0:.1f}" y="{by0:.1f}" width="{bx1 - bx0:.1f}" '
                f'height="{by1 - by0:.1f}" rx="8"/>'
-               f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">not reached from {search.root}</text>'
+               f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">'
+               f'{drawings.WORDS["piece"].format(root=search.root)}</text>'
                f'</g>')
         x1, y1 = max(x1, bx1), max(y1, by1)
     width, height = x1 - x0, y1 - y0
@@ -174,7 +175,6 @@ def _svg(search):
                    f'y2="{vy:.1f}"/>')
     out.append('</g><g id="vertices">')
     r = f"{radius:.1f}"
-    distance = search.distances()  # written once, shown from the vertex's discovery on
     for v in range(search.n):
         x, y = positions[v]
         mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
@@ -182,7 +182,7 @@ def _svg(search):
                    f'role="button"><circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
                    f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
                    f'<text class="distance" x="{radius * 0.75:.1f}" y="{-radius - 9:.1f}">'
-                   f'{f"d={distance[v]}" if v in distance else ""}</text>'
+                   f'</text>'
                    f'</g>')
     out.append("</g></svg>")
     return "".join(out), positions, radius
@@ -192,10 +192,10 @@ def _csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def draw_html(search, sources=None):
+def draw_html(search):
     """The self-contained page that steps through the search, as one string; raises
     PageFailed."""
-    html, css, script = sources or _page_sources()
+    html, css, script = _page_sources()
     svg, positions, radius = _svg(search)
     data = _facts(search)
     data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
@@ -203,6 +203,7 @@ def draw_html(search, sources=None):
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",
-              "style": css, "script": script, "svg": svg, "root": str(search.root),
-              "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")}
+              "style": css, "script": script, "svg": svg,
+              "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c"),
+              **{name: drawings.WORDS[name].format(root=search.root) for name in _PHRASES}}
     return re.sub(r"@(\w+)@", lambda m: values[m.group(1)], html)

@@ -1,0 +1,205 @@
+"use strict";
+// The page's state and the one function that changes it: update(state, message) returns the
+// new state for every message, and no other code changes the state (view.js only paints it
+// and turns events into messages). No DOM here.
+//
+// The state: search (model.js's), the step (a position of the mode: a step, or one neighbour
+// at a time a sub-step), detail (one neighbour at a time), pathTo (the vertex whose path is
+// shown, or null), playing, speed (seconds a step), zoom; and for practice: practice, phase
+// (practice.js), revealed (the last position shown so far), chosen (the vertices picked as
+// discovered, in increasing order), asked (the positions asked in this practice) and missed
+// (those not right at the first try), both in increasing order, and feedback ({ verdict,
+// text } or null).
+//
+// The messages, as { type, ... }:
+//   first, back, forward, last         the buttons;  go { to }: the slider, a position
+//   play                               play or pause (nothing in practice: Play is disabled)
+//   tick                               the timer of play: one step on
+//   key { key }                        ArrowLeft, ArrowRight, Home, End, " ", Escape, and
+//                                      Enter (Check, while asking which vertices are found)
+//   vertex { v }                       a click or Enter on a vertex; v null: the background
+//   speed { speed }   zoom { zoom }    the speed control; the zoom the view worked out
+//   address { hash }                   the address changed, or the page opened at it
+//   practice, detail                   the two mode buttons
+//   check, answer { yes }, reveal      practice: Check, Yes or No, Show me
+//   search { search }                  show another search (model.js's), from its step 0
+const graphPathsUpdate = ((practice) => {
+  const SPEEDS = [0.25, 0.5, 1, 2, 3];
+
+  const end = (state) => state.search.end(state.detail);
+  const sorted = (values) => [...new Set(values)].sort((a, b) => a - b);
+  const withAsked = (state, p) => ({ ...state, asked: sorted([...state.asked, p]) });
+
+  // Practice switched on (or off) where the page stands: it asks about the next position.
+  function setPractice(state, on) {
+    const next = { ...state, playing: false, practice: on, revealed: on ? state.step : end(state),
+                   chosen: [], asked: [], missed: [], feedback: null,
+                   phase: on ? practice.phaseAfter(state.search, state.step, state.detail)
+                             : "revealed" };
+    return practice.asking(next.phase) ? withAsked(next, state.step + 1) : next;
+  }
+
+  // A move to position to. In practice only what is revealed can be shown, and Forward from
+  // the last revealed position asks the next one; any move closes the question open and
+  // clears the last feedback.
+  function go(state, to) {
+    let next = { ...state };
+    if (next.practice) {
+      if (to > next.revealed && next.phase === "revealed" && next.revealed < end(next)) {
+        next.phase = practice.phaseAfter(next.search, next.revealed, next.detail);
+        next = withAsked(next, next.revealed + 1);
+      } else if (to < next.revealed && practice.asking(next.phase)) {
+        next.phase = "revealed";
+        next.chosen = [];
+      }
+      to = Math.min(to, next.revealed);
+    }
+    next.step = Math.max(0, Math.min(end(next), to));
+    if (next.step === end(next)) next.playing = false;
+    if (next.step !== state.step || next.phase !== state.phase) next.feedback = null;
+    return next;
+  }
+
+  // A right answer, or Show me: the next position is revealed and shown.
+  function reveal(state, feedback) {
+    const step = state.step + 1;
+    return { ...state, step, revealed: step, chosen: [], feedback,
+             phase: step === end(state) ? "finished" : "revealed" };
+  }
+  const miss = (state) => ({ ...state, missed: sorted([...state.missed, state.step + 1]) });
+
+  function vertex(state, v) {
+    if (!state.practice || v === null) return { ...state, pathTo: v };
+    if (state.phase === "ask-dequeue") {
+      const verdict = practice.judgeDequeue(state.search, state, v);
+      if (verdict.verdict === "wrong") return { ...miss(state), feedback: verdict };
+      if (state.detail) return reveal(state, verdict);
+      return { ...state, phase: "ask-discovered", feedback: verdict };
+    }
+    if (state.phase === "ask-discovered") {
+      const chosen = state.chosen.includes(v) ? state.chosen.filter((c) => c !== v)
+                                              : sorted([...state.chosen, v]);
+      return { ...state, chosen };
+    }
+    return { ...state, pathTo: v };
+  }
+
+  function check(state) {
+    if (!state.practice || state.phase !== "ask-discovered") return state;
+    const verdict = practice.judgeDiscovered(state.search, state);
+    return verdict.verdict === "right" ? reveal(state, verdict) : { ...miss(state), feedback: verdict };
+  }
+
+  function answer(state, yes) {
+    if (!state.practice || state.phase !== "ask-look") return state;
+    const verdict = practice.judgeLook(state.search, state, yes);
+    return verdict.verdict === "right" ? reveal(state, verdict) : { ...miss(state), feedback: verdict };
+  }
+
+  function showMe(state) {
+    if (!state.practice || !practice.asking(state.phase)) return state;
+    const next = state.search.viewAt(state.step + 1, state.detail);
+    return reveal(miss(state), { verdict: "wrong", text: state.search.fill(
+      "shown_step", { caption: state.search.caption(next) }) });
+  }
+
+  function play(state) {
+    if (state.practice) return state;
+    if (state.playing) return { ...state, playing: false };
+    return { ...state, playing: true, step: state.step === end(state) ? 0 : state.step };
+  }
+
+  // Each neighbour, or the whole step: the page stays where the search is (a step K is the
+  // end of its list, K.L).
+  function setDetail(state, on) {
+    const { k } = state.search.viewAt(state.step, state.detail);
+    const step = on ? state.search.positionOf(k, Infinity) : k;
+    const next = { ...state, playing: false, detail: on, step };
+    return next.practice ? setPractice(next, true) : { ...next, revealed: end(next) };
+  }
+
+  // The address: #step=K (K.J one neighbour at a time), &speed=S, &detail=1, &practice=1. A
+  // step out of range is the nearest; a step K.J asks for one neighbour at a time.
+  function readAddress(search, hash) {
+    const fields = new URLSearchParams(hash.replace(/^#/, ""));
+    const speed = Number(fields.get("speed"));
+    const parts = /^(\d+)(?:\.(\d+))?$/.exec(fields.get("step") || "");
+    const detail = fields.get("detail") === "1" || (parts !== null && parts[2] !== undefined);
+    let step = 0;
+    if (parts !== null) {
+      const k = Math.min(search.last, Number(parts[1]));
+      step = !detail ? k : search.positionOf(k, parts[2] === undefined ? Infinity : Number(parts[2]));
+    }
+    return { step, detail, practice: fields.get("practice") === "1",
+             speed: SPEEDS.includes(speed) ? speed : null };
+  }
+  function address(state) {
+    const name = state.search.label(state.search.viewAt(state.step, state.detail));
+    return `#step=${name}&speed=${state.speed}${state.detail ? "&detail=1" : ""}` +
+           `${state.practice ? "&practice=1" : ""}`;
+  }
+  function fromAddress(state, hash) {
+    const wanted = readAddress(state.search, hash);
+    let next = { ...state, speed: wanted.speed ?? state.speed };
+    if (wanted.detail !== next.detail || wanted.practice !== next.practice) {
+      next = { ...next, detail: wanted.detail, step: wanted.step, playing: false };
+      return wanted.practice ? setPractice(next, true) : { ...setPractice(next, false) };
+    }
+    return go(next, wanted.step);
+  }
+
+  // The state of a page opened at the address hash.
+  function initial(search, hash = "") {
+    const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
+                   zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
+                   asked: [], missed: [], feedback: null };
+    const wanted = readAddress(search, hash);
+    const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1 };
+    return setPractice(state, wanted.practice);
+  }
+
+  const KEYS = {
+    ArrowLeft: (s) => go(s, s.step - 1), ArrowRight: (s) => go(s, s.step + 1),
+    Home: (s) => go(s, 0), End: (s) => go(s, end(s)), " ": play,
+    Escape: (s) => ({ ...s, pathTo: null }), Enter: check,
+  };
+
+  function update(state, message) {
+    switch (message.type) {
+      case "first": return go(state, 0);
+      case "back": return go(state, state.step - 1);
+      case "forward": return go(state, state.step + 1);
+      case "last": return go(state, end(state));
+      case "go": return go(state, message.to);
+      case "play": return play(state);
+      case "tick": return state.playing ? go(state, state.step + 1) : state;
+      case "key": return KEYS[message.key] ? KEYS[message.key](state) : state;
+      case "vertex": return vertex(state, message.v);
+      case "speed": return SPEEDS.includes(message.speed) ? { ...state, speed: message.speed } : state;
+      case "zoom": return { ...state, zoom: message.zoom };
+      case "address": return fromAddress(state, message.hash);
+      case "practice": return setPractice(state, !state.practice);
+      case "detail": return setDetail(state, !state.detail);
+      case "check": return check(state);
+      case "answer": return answer(state, message.yes);
+      case "reveal": return showMe(state);
+      case "search":
+        return setPractice({ ...state, search: message.search, step: 0, pathTo: null },
+                           state.practice);
+      default: return state;
+    }
+  }
+
+  // What the page's controls show, worked out from the state: which buttons are disabled.
+  function disabled(state) {
+    const last = end(state);
+    return { first: state.step === 0, back: state.step === 0,
+             forward: state.step === last || (state.practice && state.step === state.revealed &&
+                                              state.phase !== "revealed"),
+             last: state.step === (state.practice ? state.revealed : last),
+             play: state.practice };
+  }
+
+  return { SPEEDS, initial, update, address, disabled };
+})(typeof module === "object" ? require("./practice.js") : graphPathsPractice);
+if (typeof module === "object") module.exports = graphPathsUpdate;
