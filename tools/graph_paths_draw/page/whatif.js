@@ -31,6 +31,9 @@
 //   this root, refusing nothing: the count, one pair a line, the pair -1 -1, the root. The
 //   text ends there: at the first query's prompt the program meets the end of input, ends the
 //   line and stops with status 0, as it does at the end of any file.
+// withRoot(text, root) is text with root in place of what follows its pairs: the text up to
+//   the value that ends the pairs, then a line with root; null when the program would stop
+//   before its root's prompt on text.
 // encode(session, whatIf) and decode(address, session) carry a what-if in the page's address
 //   as root=R (when it is not the session's) and pairs=ITEMS (when the pairs differ), ITEMS
 //   the what-if's pairs in order: I or I-J for the session's pairs number I (to J), counted
@@ -64,6 +67,18 @@ const WhatIf = (() => {
     addressSelfLoop: "{item} joins a vertex to itself",
     addressRepeat: "{item} repeats the pair {va} {vb}",
     addressItem: "'{item}' is not a pair",
+    // What the page says about a what-if it runs, or does not.
+    countChanged: "The count {n} is not the session's {count}: the page has no place in its " +
+                  "drawing for other vertices, so it shows no search. The input below still " +
+                  "makes the program run it.",
+    sameSearch: "These pairs and this root are the session's own: this is its search.",
+    banner: "What if: the search from {root}{changes}, worked out by this page from your " +
+            "changes, not taken from the session.",
+    bannerAdded: "{count} edge{s} added (marked added)",
+    bannerRemoved: "{count} edge{s} removed (drawn faint, marked removed)",
+    bannerEdges: ", with {list}",
+    bannerOrder: ", with the pairs in another order",
+    title: "what if: breadth-first search from {root}",
   };
   const fill = (name, values) =>
     TEXT[name].replace(/\{(\w+)\}/g, (whole, key) => String(values[key]));
@@ -142,7 +157,9 @@ const WhatIf = (() => {
     }
   }
 
-  function readInput(text) {
+  // where, when given, gets rootAt: where the root's reading starts in text, once the pairs
+  // have ended.
+  function readInput(text, where = {}) {
     const input = new Input(text);
     const notes = [];
     const pairs = [];
@@ -163,7 +180,10 @@ const WhatIf = (() => {
       const va = input.integer(notes);
       const vb = input.integer(notes);  // read even when va is negative
       if (input.fail) return stopWith(n, "input", TEXT.inputEnded);
-      if (va < 0 || vb < 0) break;
+      if (va < 0 || vb < 0) {
+        where.rootAt = input.pos;
+        break;
+      }
       const key = va < vb ? `${va} ${vb}` : `${vb} ${va}`;
       if (!inRange(va) || !inRange(vb)) {
         notes.push(fill("edgeOutOfBounds", { va, vb, last }));
@@ -230,6 +250,13 @@ const WhatIf = (() => {
       throw new RangeError("the program would not take these pairs and this root as they are");
     }
     return text;
+  }
+
+  function withRoot(text, root) {
+    const where = {};
+    readInput(text, where);
+    if (where.rootAt === undefined) return null;
+    return `${text.slice(0, where.rootAt)}\n${root}\n`;
   }
 
   function encode(session, whatIf) {
@@ -311,6 +338,6 @@ const WhatIf = (() => {
     return { ok: true, root, pairs };
   }
 
-  return { TEXT, readInput, search, reproduce, encode, decode };
+  return { TEXT, fill, readInput, search, reproduce, withRoot, encode, decode };
 })();
 if (typeof module !== "undefined") module.exports = WhatIf;
