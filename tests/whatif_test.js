@@ -11,8 +11,13 @@
 // at every character. Then randomized sessions with randomized edits (the root changed, pairs
 // added, removed, moved, turned round): the text reproduce() writes must make the program run
 // the what-if's search, refusing nothing, and graph-paths-draw --steps must show it; the
-// address encode() writes must decode to the same what-if. Last, a table of addresses that
-// decode() must refuse or take.
+// address encode() writes must decode to the same what-if. The same sessions go through the
+// page's core as the page runs it: the drawer's --html data for the session, the student's
+// edits as the core's messages (a text with bad pairs among the good ones, another root
+// chosen, Search), #what-if-notes against the program's refusals on that text, and every
+// caption of the what-if's search against graph-paths-draw --steps on the #reproduce text,
+// line for line; the what-if's address must open the same search. Last, a table of addresses
+// that decode() must refuse or take.
 //
 // usage: node whatif_test.js PROGRAM DRAWER [--seed S] [--texts N] [--edits N]
 
@@ -20,6 +25,8 @@ const { spawnSync } = require("child_process");
 const fs = require("fs");
 const path = require("path");
 const WhatIf = require("../tools/graph_paths_draw/page/whatif.js");
+const model = require("../tools/graph_paths_draw/page/model.js");
+const core = require("../tools/graph_paths_draw/page/update.js");
 
 const [program, drawer] = process.argv.slice(2, 4);
 const option = (name, fallback) => {
@@ -287,6 +294,75 @@ function randomEdits(session) {
   }
   return whatIf;
 }
+// The page's data for the session that the text makes the program run, as the drawer writes
+// it into --html.
+function pageData(text) {
+  const drawn = spawnSync(drawer, ["--html"], { input: run(text).output, timeout: 60000 });
+  if (drawn.status !== 0) throw new Error(`--html: status ${drawn.status} ${drawn.stderr}`);
+  const data = /<script type="application\/json" id="search-data">(.*?)<\/script>/s
+    .exec(drawn.stdout.toString());
+  return JSON.parse(data[1]);
+}
+// The page's captions of every step of a search, and its closing line, as --steps writes them.
+function captions(search) {
+  const lines = [];
+  for (let k = 0; k <= search.last; k++) lines.push(search.caption(search.stepView(k)));
+  const closing = search.notReached(search.stepView(search.last));
+  return closing ? [...lines, closing] : lines;
+}
+// A text with the what-if's pairs and the session's root, and bad pairs among them: each
+// refused by the program and left out by the page.
+function editedText(session, whatIf) {
+  const { n } = whatIf;
+  const lines = whatIf.pairs.map(([a, b]) => `${a} ${b}`);
+  for (let bad = random.below(4); bad > 0; bad--) {
+    const kind = random.pick(["range", "loop", "repeat", "junk"]);
+    const v = random.below(n);
+    if (kind === "repeat") { // after the pair it repeats, turned round or not
+      if (whatIf.pairs.length === 0) continue;
+      const [a, b] = random.pick(whatIf.pairs);
+      lines.push(random.next() < 0.5 ? `${a} ${b}` : `${b} ${a}`);
+      continue;
+    }
+    const line = { range: `${v} ${n + random.below(3)}`, loop: `${v} ${v}`,
+                   junk: random.pick(["x", "abc 0", "?"]) }[kind];
+    lines.splice(random.below(lines.length + 1), 0, line);
+  }
+  return `${n}\n${lines.join("\n")}${lines.length ? "\n" : ""}-1 -1\n${session.root}\n`;
+}
+function throughTheCore(session, whatIf) {
+  const { n, root } = whatIf;
+  const data = pageData(WhatIf.reproduce(session.n, session.pairs, session.root));
+  const problems = [];
+  const rebuilt = WhatIf.search(n, data.whatIf.pairs, session.root);
+  problems.push(...differs("the lists of the page's pairs", rebuilt.lists, data.search.lists));
+  let state = core.initial(model.makeSearch(data.search, data.words), "", data.whatIf.pairs);
+  const text = editedText(session, whatIf);
+  state = core.update(state, { type: "what-if-edit", text });
+  if (root !== session.root) state = core.update(state, { type: "what-if-root", root });
+  state = core.update(state, { type: "what-if-run" });
+  const w = state.whatIf;
+  const asked = refusals(run(w.text).output);
+  const mine = WhatIf.encode({ n, pairs: data.whatIf.pairs, root: session.root }, whatIf);
+  if (mine === "") {
+    problems.push(...differs("#what-if-notes", w.notes, [...asked, WhatIf.TEXT.sameSearch]));
+    if (w.shown !== null || state.search !== w.session.search) problems.push("not the session's");
+    return problems;
+  }
+  problems.push(...differs("#what-if-notes", w.notes, asked));
+  if (w.shown === null) return [...problems, "no what-if shown"];
+  const { status, output } = run(w.reproduce);
+  if (status !== 0 || refusals(output).length) problems.push("the #reproduce text is refused");
+  const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: 60000 });
+  problems.push(...differs("captions", captions(state.search),
+                           drawn.stdout.toString().replace(/\n$/, "").split("\n")));
+  const opened = core.initial(model.makeSearch(data.search, data.words),
+                              core.address(state), data.whatIf.pairs);
+  problems.push(...differs("the address's search", [opened.search.order, opened.search.lists],
+                           [state.search.order, state.search.lists]));
+  return problems;
+}
+
 for (let i = 0; i < editCount; i++) {
   const session = randomSession();
   const whatIf = randomEdits(session);
@@ -310,6 +386,7 @@ for (let i = 0; i < editCount; i++) {
     problems.push(...differs(`address ${address}`, decoded, expected));
     return problems;
   });
+  check(`core ${i}`, JSON.stringify({ session, whatIf }), () => throughTheCore(session, whatIf));
 }
 
 // 6. Addresses, for the session of examples/cycle.txt: 6 vertices, 6 pairs, root 0.
