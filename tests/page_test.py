@@ -1144,6 +1144,18 @@ def check_what_if(driver, search, program, tool, axe, output):
         problems.append(f"after Search: {got[:5]}, the program refuses {refusals}")
     if got[10] != got[6]:
         problems.append(f"the save link holds {got[10]!r}, not #reproduce's text")
+    with tempfile.TemporaryDirectory() as saved:  # the policy lets the data: link save it
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow",
+                                                               "downloadPath": saved})
+        driver.find_element(By.ID, "reproduce-save").click()
+        file = os.path.join(saved, "what-if.txt")
+        for _ in range(100):
+            if os.path.exists(file):
+                break
+            time.sleep(0.05)
+        text = open(file, encoding="utf-8").read() if os.path.exists(file) else None
+        if text != got[6]:
+            problems.append(f"Save as what-if.txt saved {text!r}")
     textarea = driver.find_element(By.ID, "what-if-input")
     textarea.click()
     press(driver, Keys.ARROW_RIGHT, Keys.END)
