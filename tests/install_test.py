@@ -40,7 +40,8 @@ INSTALLED = [
     *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
         "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/model.js",
         "page/practice.js", "page/steps.css", "page/steps.html", "page/update.js",
-        "page/view.js", "page/whatif.js", "reader.py"]],
+        "page/view.js", "page/whatif-state.js", "page/whatif-view.js", "page/whatif.js",
+        "reader.py"]],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",

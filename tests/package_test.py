@@ -49,6 +49,8 @@ FILES = [
     "usr/share/graph-paths/graph_paths_draw/page/steps.html",
     "usr/share/graph-paths/graph_paths_draw/page/update.js",
     "usr/share/graph-paths/graph_paths_draw/page/view.js",
+    "usr/share/graph-paths/graph_paths_draw/page/whatif-state.js",
+    "usr/share/graph-paths/graph_paths_draw/page/whatif-view.js",
     "usr/share/graph-paths/graph_paths_draw/page/whatif.js",
     "usr/share/graph-paths/graph_paths_draw/reader.py",
     "usr/share/lintian/overrides/graph-paths",
