@@ -1102,7 +1102,8 @@ return [el('what-if-banner').hidden, el('what-if-says').textContent, el('caption
         [...document.querySelectorAll('#graph svg line[data-removed]')]
           .map((l) => l.dataset.edge).sort(),
         decodeURIComponent(el('reproduce-save').getAttribute('href').split(',')[1] ?? ''),
-        el('what-if-root').value];
+        el('what-if-root').value, document.querySelector('#graph svg .root-mark')
+          .closest('[data-vertex]').dataset.vertex];
 """
 # What the program prints to refuse something, as the page's notes name it.
 REFUSAL = re.compile(r"That's not an integer - please try again: |(?:AddEdge: edge |addAdj|"
@@ -1140,7 +1141,8 @@ def check_what_if(driver, search, program, tool, axe, output):
     driver.find_element(By.ID, "what-if-run").click()
     got = driver.execute_script(WHAT_IF)
     refusals, lines = program_on(program, tool, got[6])
-    if got[:2] != [False, banner] or not got[4].startswith("#root=3&step=0") or refusals:
+    if got[:2] != [False, banner] or not got[4].startswith("#root=3&step=0") or refusals or \
+            got[12] != "3":
         problems.append(f"after Search: {got[:5]}, the program refuses {refusals}")
     if got[10] != got[6]:
         problems.append(f"the save link holds {got[10]!r}, not #reproduce's text")
@@ -1173,7 +1175,7 @@ def check_what_if(driver, search, program, tool, axe, output):
     driver.find_element(By.ID, "what-if-back").click()
     got = driver.execute_script(WHAT_IF)
     if got[0] is not True or got[2] != search.lines[0] or got[4] != "#step=0&speed=1" or \
-            got[5] != session_text:
+            got[5] != session_text or got[12] != "0":
         problems.append(f"after Back: {got[:6]}")
     open_at(driver, search.url, "#root=9&step=2")
     got = driver.execute_script(WHAT_IF)

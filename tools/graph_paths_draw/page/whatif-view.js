@@ -49,6 +49,13 @@ function graphPathsWhatIfView(dispatch, data) { // eslint-disable-line no-unused
     marks.append(text);
   };
 
+  // The root's double outline, on the root of the search shown.
+  const rootMark = svg.querySelector(".root-mark");
+  function markRoot(root) {
+    const g = svg.querySelector(`g[data-vertex="${root}"]`);
+    if (rootMark && g) g.querySelector(".body").before(rootMark);
+  }
+
   // The drawing's edges for the what-if shown (null: the session's own).
   function paintEdges(shown) {
     for (const line of edgeGroup.querySelectorAll("line[data-added]")) line.remove();
@@ -106,6 +113,7 @@ function graphPathsWhatIfView(dispatch, data) { // eslint-disable-line no-unused
     }
     if (drawn === null || drawn.shown !== w.shown) {
       paintEdges(w.shown);
+      markRoot(w.shown === null ? data.search.root : w.shown.root);
       banner.hidden = w.shown === null;
       $("what-if-says").textContent = w.shown === null ? "" : bannerText(w.shown);
       document.title = w.shown === null ? title : WhatIf.fill("title", { root: w.shown.root });
