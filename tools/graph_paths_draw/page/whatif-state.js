@@ -22,7 +22,7 @@ const graphPathsWhatIf = ((model, WhatIf) => {
 
   function open(search, pairs) {
     const { n, root } = search;
-    const text = WhatIf.reproduce(n, pairs, root);
+    const text = WhatIf.inputText(n, pairs, root); // the drawer's pairs, which the program took
     return { session: { search, n, pairs, root, text }, text, root, notes: [], reproduce: text,
              shown: null };
   }

@@ -31,6 +31,7 @@
 //   this root, refusing nothing: the count, one pair a line, the pair -1 -1, the root. The
 //   text ends there: at the first query's prompt the program meets the end of input, ends the
 //   line and stops with status 0, as it does at the end of any file.
+// inputText(n, pairs, root) is that text unchecked, for pairs known to be clean (the session's).
 // withRoot(text, root) is text with root in place of what follows its pairs: the text up to
 //   the value that ends the pairs, then a line with root; null when the program would stop
 //   before its root's prompt on text.
@@ -241,9 +242,12 @@ const WhatIf = (() => {
   const samePairs = (a, b) =>
     a.length === b.length && a.every(([va, vb], i) => va === b[i][0] && vb === b[i][1]);
 
+  // The input of the count, the pairs one a line, the pair -1 -1 and the root, unchecked.
+  const inputText = (n, pairs, root) =>
+    [`${n}\n`, ...pairs.map(([va, vb]) => `${va} ${vb}\n`), "-1 -1\n", `${root}\n`].join("");
+
   function reproduce(n, pairs, root) {
-    const text = [`${n}\n`, ...pairs.map(([va, vb]) => `${va} ${vb}\n`), "-1 -1\n", `${root}\n`]
-      .join("");
+    const text = inputText(n, pairs, root);
     const read = readInput(text);
     if (read.notes.length > 0 || read.n !== n || read.root !== root ||
         !samePairs(read.pairs, pairs)) {
@@ -338,6 +342,6 @@ const WhatIf = (() => {
     return { ok: true, root, pairs };
   }
 
-  return { TEXT, fill, readInput, search, reproduce, withRoot, encode, decode };
+  return { TEXT, fill, readInput, search, inputText, reproduce, withRoot, encode, decode };
 })();
 if (typeof module !== "undefined") module.exports = WhatIf;
