@@ -29,6 +29,10 @@ session are its row of SESSIONS.
   wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown.
 - Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
   address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
+- What if, on the cycle: another root chosen and searched, its banner, its steps against
+  --steps on the #reproduce text, Back; bad pairs named in the program's own lines, the edges
+  added and removed drawn so; the address opening the what-if, and one out of range opening
+  the session's search with a note; axe-core with the section open.
 - axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout (its text, its
   arrays, with nothing for the distance of a vertex never reached, and its pages as pictures
   left in the output folder with the screenshots the README shows).
@@ -1104,7 +1108,8 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
 SESSIONS = [
     ("typical-session", ["each neighbour", "practice", "practice, each neighbour", "axe-core"]),
     ("cycle.txt", ["each neighbour", "clicks", "practice, wrong answers, by keys",
-                   "practice, each neighbour, by keys", "keys", "play and address", "policy"]),
+                   "practice, each neighbour, by keys", "keys", "play and address", "policy",
+                   "what if"]),
     ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
                   "practice, wrong answers, by keys", "looks", "handout", "screenshots"]),
     ("messages.txt", ["each neighbour", "handout of the unreached"]),
@@ -1120,6 +1125,127 @@ SESSIONS = [
     ("random graph of 300", ["layout", "widths, sampled", "handout of many steps",
                              "each neighbour"]),
 ]
+
+
+WHAT_IF = """
+const el = (id) => document.getElementById(id);
+return [el('what-if-banner').hidden, el('what-if-says').textContent, el('caption').textContent,
+        el('counter').textContent, location.hash, el('what-if-input').value,
+        el('reproduce').value, [...el('what-if-notes').children].map((li) => li.textContent),
+        [...document.querySelectorAll('#graph svg line[data-added]')].map((l) => l.dataset.edge),
+        [...document.querySelectorAll('#graph svg line[data-removed]')]
+          .map((l) => l.dataset.edge).sort(),
+        decodeURIComponent(el('reproduce-save').getAttribute('href').split(',')[1] ?? ''),
+        el('what-if-root').value, document.querySelector('#graph svg .root-mark')
+          .closest('[data-vertex]').dataset.vertex];
+"""
+# What the program prints to refuse something, as the page's notes name it.
+REFUSAL = re.compile(r"That's not an integer - please try again: |(?:AddEdge: edge |addAdj|"
+                     r"DepthFirstPaths constructor: |The number of nodes must be |"
+                     r"Input ended before )[^\n]*")
+
+
+def program_on(program, tool, text):
+    """The program's refusals on text and the --steps lines of the search it runs."""
+    output = subprocess.run([program], input=text.encode(), capture_output=True,
+                            timeout=60).stdout
+    end = output.find(b"\nWhich vertex would you like to test against ")
+    refusals = REFUSAL.findall(output[:end if end >= 0 else len(output)].decode("latin-1"))
+    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True, timeout=60)
+    return refusals, steps.stdout.decode().rstrip("\n").split("\n")
+
+
+def check_what_if(driver, search, program, tool, axe, output):
+    """The what-if on the cycle: root 3 chosen and searched, stepped through against the
+    program on the page's #reproduce text, Back; the section's keys are the text's; bad pairs
+    and an added edge; the address both ways; axe-core with the section open."""
+    problems = []
+    session_text = "6\n0 1\n1 2\n2 3\n3 4\n4 5\n0 5\n-1 -1\n0\n"
+    banner = ("What if: the search from 3, worked out by this page from your changes, not "
+              "taken from the session.")
+    open_at(driver, search.url)
+    driver.find_element(By.CSS_SELECTOR, "#what-if summary").click()
+    got = driver.execute_script(WHAT_IF)
+    if got[0] is not True or got[5] != session_text or got[6] != session_text:
+        problems.append(f"the session's what-if: {got}")
+    driver.find_element(By.CSS_SELECTOR, '#what-if-root option[value="3"]').click()
+    text = driver.execute_script(WHAT_IF)[5]
+    if text != session_text.replace("-1 -1\n0\n", "-1 -1\n3\n"):
+        problems.append(f"root 3 chosen, the text is {text!r}")
+    driver.find_element(By.ID, "what-if-run").click()
+    got = driver.execute_script(WHAT_IF)
+    refusals, lines = program_on(program, tool, got[6])
+    if got[:2] != [False, banner] or not got[4].startswith("#root=3&step=0") or refusals or \
+            got[12] != "3":
+        problems.append(f"after Search: {got[:5]}, the program refuses {refusals}")
+    if got[10] != got[6]:
+        problems.append(f"the save link holds {got[10]!r}, not #reproduce's text")
+    with tempfile.TemporaryDirectory() as saved:  # the policy lets the data: link save it
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow",
+                                                               "downloadPath": saved})
+        driver.find_element(By.ID, "reproduce-save").click()
+        file = os.path.join(saved, "what-if.txt")
+        for _ in range(100):
+            if os.path.exists(file):
+                break
+            time.sleep(0.05)
+        text = open(file, encoding="utf-8").read() if os.path.exists(file) else None
+        if text != got[6]:
+            problems.append(f"Save as what-if.txt saved {text!r}")
+    textarea = driver.find_element(By.ID, "what-if-input")
+    textarea.click()
+    press(driver, Keys.ARROW_RIGHT, Keys.END)
+    if driver.execute_script(WHAT_IF)[3] != "step 0 of 6":
+        problems.append("keys in the what-if's text step the search")
+    for k in range(len(lines) - 1):
+        got = driver.execute_script(WHAT_IF)
+        if got[2] != lines[k] or got[3] != f"step {k} of 6":
+            problems.append(f"what-if step {k}: {got[2]!r} ({got[3]}), the program: {lines[k]!r}")
+        driver.find_element(By.ID, "forward").click()
+    open_at(driver, search.url, "#root=3&step=2")
+    got = driver.execute_script(WHAT_IF)
+    if got[:3] != [False, banner, lines[2]] or got[11] != "3":
+        problems.append(f"#root=3&step=2 opens {got[:4]}, root {got[11]}")
+    driver.find_element(By.ID, "what-if-back").click()
+    got = driver.execute_script(WHAT_IF)
+    if got[0] is not True or got[2] != search.lines[0] or got[4] != "#step=0&speed=1" or \
+            got[5] != session_text or got[12] != "0":
+        problems.append(f"after Back: {got[:6]}")
+    open_at(driver, search.url, "#root=9&step=2")
+    got = driver.execute_script(WHAT_IF)
+    note = ("The address asks for a what-if that this graph cannot have: root 9 is not one of "
+            "its vertices 0 to 5. This is the session's own search.")
+    if got[0] is not True or got[7] != [note] or got[2] != search.lines[2]:
+        problems.append(f"#root=9 opens {got[:8]}")
+    bad = "6\n0 1\nx\n0 9\n1 1\n1 2\n2 1\n0 3\n-1 -1\n0\n"
+    textarea = driver.find_element(By.ID, "what-if-input")
+    textarea.clear()
+    textarea.send_keys(bad)
+    driver.find_element(By.ID, "what-if-run").click()
+    got = driver.execute_script(WHAT_IF)
+    refusals, lines = program_on(program, tool, bad)
+    if got[7] != refusals or len(refusals) != 5:
+        problems.append(f"the notes {got[7]}, the program: {refusals}")
+    if got[8:10] != [["0-3"], ["0-5", "2-3", "3-4", "4-5"]] or got[2] != lines[0]:
+        problems.append(f"edges added {got[8]} and removed {got[9]}; caption {got[2]!r}")
+    marks = driver.execute_script("return [...document.querySelectorAll('#graph .edge-mark')]"
+                                  ".map((t) => t.textContent).sort()")
+    if marks != ["added"] + ["removed"] * 4:
+        problems.append(f"the edges' marks: {marks}")
+    if "1 edge added" not in got[1] or "4 edges removed" not in got[1]:
+        problems.append(f"the banner: {got[1]!r}")
+    driver.save_screenshot(os.path.join(output, "what-if-edges.png"))
+    if axe:
+        driver.execute_script(open(axe, encoding="utf-8").read())
+        violations = driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          axe.run(document, {runOnly: {type: 'tag',
+                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
+                                                      `${v.nodes[0].target})`)),
+                  (e) => done([`axe failed: ${e}`]));""")
+        problems += [f"the what-if open: {v}" for v in violations]
+    return problems
 
 
 def inputs(sessions, seed):
@@ -1169,7 +1295,7 @@ def prepare(program, tool, scratch, index, name, checks, output, data):
     return search
 
 
-def checks_of(search, axe, output):
+def checks_of(search, axe, output, program=None, tool=None):
     """The checks a session gets, by its row of SESSIONS: its steps, then the rest."""
     checks = {
         "layout": check_layout,
@@ -1189,6 +1315,7 @@ def checks_of(search, axe, output):
         "keys": check_keys,
         "play and address": check_play_and_address,
         "policy": check_policy,
+        "what if": lambda d, s: check_what_if(d, s, program, tool, axe, output),
         "looks": lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {"unreached"}),
         "looks with the unreached": lambda d, s: check_looks(d, s, [1, s.last],
                                                              set(STATE_WORDS)),
@@ -1216,6 +1343,8 @@ def screenshots(driver, search, output):
     open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
     driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
     driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))
+    open_at(driver, search.url, f"#root={search.order[-1]}&step=4")  # a search from a corner
+    driver.save_screenshot(os.path.join(output, "what-if.png"))
     return []
 
 
@@ -1245,7 +1374,8 @@ def main():
         driver.set_script_timeout(120)
         try:
             for search in searches:
-                for what, check in checks_of(search, axe, args.output):
+                for what, check in checks_of(search, axe, args.output, args.program,
+                                             args.tool):
                     start = time.monotonic()
                     problems = None
                     for attempt in range(2):

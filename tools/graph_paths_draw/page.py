@@ -16,7 +16,8 @@ from . import drawings
 # page's policy names. Each module is a plain script that defines one object (model.js
 # graphPathsModel, and so on) and reads the ones before it; Node loads each as a module.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
-PAGE_SCRIPTS = ("model.js", "practice.js", "update.js", "view.js")
+PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
+                "whatif-view.js", "view.js")
 NEATO_LIMIT = 400   # a piece of more vertices is laid out by sfdp: neato takes seconds beyond
 LABEL_SIZE = 14     # the vertex ids' font size, in the drawing's units (CSS pixels at zoom 1)
 GAP = 72            # between the reached piece and the pieces never reached
@@ -65,7 +66,33 @@ def _facts(search):
     return {"search": {"n": search.n, "root": search.root,
                        "lists": [list(lists.get(v, empty)) for v in range(search.n)],
                        "order": list(search.order), "parent": list(search.from_vertex)},
-            "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN)}
+            "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN),
+            "whatIf": {"pairs": _pairs(search)}}
+
+
+def _pairs(search):
+    """The pairs of the session's graph in the order they were added, for the page's what-if,
+    which rebuilds the program's input from them."""
+    pairs = getattr(search, "pairs", None)
+    if pairs is not None:
+        return [list(pair) for pair in pairs]
+    # Where the listings cannot tell the order (one of them broken or missing), an order that
+    # gives every list the last listing's order: each pair taken once it heads both its lists.
+    lists = search.lists
+    head = dict.fromkeys(lists, 0)
+    ready = deque((u, ws[0]) for u, ws in sorted(lists.items()) if ws and u < ws[0] and
+                  lists[ws[0]][0] == u)
+    pairs = []
+    while ready:
+        u, w = ready.popleft()
+        pairs.append([u, w])
+        for v in (u, w):
+            head[v] += 1
+            if head[v] < len(lists[v]):
+                x = lists[v][head[v]]
+                if lists[x][head[x]] == v:
+                    ready.append((min(v, x), max(v, x)))
+    return pairs
 
 
 def _pieces(n, edges, reached):

@@ -23,7 +23,11 @@
 //   practice, detail                   the two mode buttons
 //   check, answer { yes }, reveal      practice: Check, Yes or No, Show me
 //   search { search }                  show another search (model.js's), from its step 0
-const graphPathsUpdate = ((practice) => {
+//   what-if-edit { text }, what-if-root { root }, what-if-run, what-if-back
+//                                      the what-if's text, root chooser, Search and Back, in
+//                                      state.whatIf (whatif-state.js; null on a page without
+//                                      one)
+const graphPathsUpdate = ((practice, whatIf) => {
   const SPEEDS = [0.25, 0.5, 1, 2, 3];
 
   const end = (state) => state.search.end(state.detail);
@@ -138,10 +142,19 @@ const graphPathsUpdate = ((practice) => {
   }
   function address(state) {
     const name = state.search.label(state.search.viewAt(state.step, state.detail));
-    return `#step=${name}&speed=${state.speed}${state.detail ? "&detail=1" : ""}` +
+    const asked = whatIf.fields(state.whatIf);
+    return `#${asked ? `${asked}&` : ""}step=${name}&speed=${state.speed}` +
+           `${state.detail ? "&detail=1" : ""}` +
            `${state.practice ? "&practice=1" : ""}`;
   }
   function fromAddress(state, hash) {
+    const moved = state.whatIf ? whatIf.fromAddress(state.whatIf, hash) : null;
+    if (moved && moved !== state.whatIf) {
+      const search = whatIf.searchOf(moved);
+      state = search === state.search ? { ...state, whatIf: moved }
+        : setPractice({ ...state, whatIf: moved, search, step: 0, pathTo: null, playing: false },
+                      state.practice);
+    }
     const wanted = readAddress(state.search, hash);
     let next = { ...state, speed: wanted.speed ?? state.speed };
     if (wanted.detail !== next.detail || wanted.practice !== next.practice) {
@@ -151,11 +164,14 @@ const graphPathsUpdate = ((practice) => {
     return go(next, wanted.step);
   }
 
-  // The state of a page opened at the address hash.
-  function initial(search, hash = "") {
+  // The state of a page opened at the address hash; pairs, when given, the session's pairs as
+  // its listings show them added, for the what-if.
+  function initial(session, hash = "", pairs = null) {
+    const opened = pairs === null ? null : whatIf.fromAddress(whatIf.open(session, pairs), hash);
+    const search = opened === null ? session : whatIf.searchOf(opened);
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
-                   asked: [], missed: [], feedback: null };
+                   asked: [], missed: [], feedback: null, whatIf: opened };
     const wanted = readAddress(search, hash);
     const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1 };
     return setPractice(state, wanted.practice);
@@ -168,6 +184,7 @@ const graphPathsUpdate = ((practice) => {
   };
 
   function update(state, message) {
+    if (message.type.startsWith("what-if-") && !state.whatIf) return state;
     switch (message.type) {
       case "first": return go(state, 0);
       case "back": return go(state, state.step - 1);
@@ -190,8 +207,21 @@ const graphPathsUpdate = ((practice) => {
       case "search":
         return setPractice({ ...state, search: message.search, step: 0, pathTo: null },
                            state.practice);
+      case "what-if-edit": return { ...state, whatIf: whatIf.edit(state.whatIf, message.text) };
+      case "what-if-root": return { ...state, whatIf: whatIf.choose(state.whatIf, message.root) };
+      case "what-if-run": return showWhatIf(state, whatIf.run(state.whatIf));
+      case "what-if-back": return showWhatIf(state, whatIf.back(state.whatIf));
       default: return state;
     }
+  }
+
+  // The what-if's state after Search or Back, and the search it shows, from its step 0 when
+  // that is another search.
+  function showWhatIf(state, w) {
+    const search = whatIf.searchOf(w);
+    const next = { ...state, whatIf: w };
+    if (search === state.search) return next;
+    return setPractice({ ...next, search, step: 0, pathTo: null, playing: false }, state.practice);
   }
 
   // What the page's controls show, worked out from the state: which buttons are disabled.
@@ -205,5 +235,6 @@ const graphPathsUpdate = ((practice) => {
   }
 
   return { SPEEDS, initial, update, address, disabled };
-})(typeof module === "object" ? require("./practice.js") : graphPathsPractice);
+})(...(typeof module === "object" ? [require("./practice.js"), require("./whatif-state.js")]
+                                   : [graphPathsPractice, graphPathsWhatIf]));
 if (typeof module === "object") module.exports = graphPathsUpdate;

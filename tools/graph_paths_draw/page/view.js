@@ -23,14 +23,21 @@
   const speedControl = $("speed");
   const piece = $("not-reached-piece");
 
-  // The drawing's elements, by vertex id and by edge, in the order the drawer wrote them.
+  // The drawing's elements, by vertex id and by edge, in the order the drawer wrote them. The
+  // edges are those of the search shown: a what-if adds lines and marks some removed
+  // (whatif-view.js), and they are read again for each search.
   const vertexEls = [...svg.querySelectorAll("g[data-vertex]")];
-  const edges = [...svg.querySelectorAll("line[data-edge]")].map((line) => {
-    const [u, v] = line.dataset.edge.split("-").map(Number);
-    return { u, v, line };
-  });
-  const incident = Array.from({ length: vertexEls.length }, () => []);
-  edges.forEach(({ u, v }, e) => { incident[u].push(e); incident[v].push(e); });
+  const EDGES = "line[data-edge]:not([data-removed])";
+  let edges = [];
+  let incident = [];
+  function readEdges() {
+    edges = [...svg.querySelectorAll(EDGES)].map((line) => {
+      const [u, v] = line.dataset.edge.split("-").map(Number);
+      return { u, v, line };
+    });
+    incident = Array.from({ length: vertexEls.length }, () => []);
+    edges.forEach(({ u, v }, e) => { incident[u].push(e); incident[v].push(e); });
+  }
   const codeLines = {};
   for (const li of $("code").querySelectorAll("[data-line]")) codeLines[li.dataset.line] = li;
 
@@ -115,7 +122,9 @@
 
   function render() {
     const search = state.search;
+    whatIfView.render(state);
     if (drawn === null || drawn.search !== search) {
+      readEdges();
       paintSearch(search);
       drawn = { search, view: null, key: "", path: new Set(), chosen: new Set(),
                 vertex: new Array(search.n).fill(""), edge: new Int8Array(edges.length).fill(-1),
@@ -259,11 +268,13 @@
     }
   }
 
-  let state = graphPathsUpdate.initial(model.makeSearch(data.search, words), location.hash);
+  let state = graphPathsUpdate.initial(model.makeSearch(data.search, words), location.hash,
+                                       data.whatIf ? data.whatIf.pairs : null);
   function dispatch(message) {
     state = update(state, message);
     render();
   }
+  const whatIfView = graphPathsWhatIfView(dispatch, data);
 
   // Zoom and pan. The zoom keeps the point (x, y) of the drawing's box where it is.
   const fitZoom = () => Math.min(graph.clientWidth / box.width, graph.clientHeight / box.height);
@@ -371,7 +382,7 @@
         g.removeAttribute("aria-label");
         paintVertex(search, g, v, view, { path: false, chosen: false, name: false });
       });
-      copy.querySelectorAll("line[data-edge]").forEach((line, e) =>
+      copy.querySelectorAll(EDGES).forEach((line, e) =>
         paintEdge(line, search.edgeLook(edges[e].u, edges[e].v, view, noPath)));
       const copiedPiece = copy.querySelector(".not-reached-piece");
       if (copiedPiece) copiedPiece.dataset.shown = view.over ? "yes" : "no";
