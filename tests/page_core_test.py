@@ -186,14 +186,15 @@ def check_walk(snapshots, shows, total, detail):
 
 
 def page_data_problems(tool, output, facts):
-    """The data in the page that --html writes is what the core was given here."""
+    """The data in the page that --html writes is what the core was given here, the what-if's
+    pairs with it."""
     made = run_command(tool, output, "--html")
     found = re.search(rb'<script type="application/json" id="search-data">(.*?)</script>',
                       made.stdout, re.S)
     if made.returncode != 0 or found is None:
         return [f"--html gave {made.returncode}: {made.stderr[-300:]!r}"]
     data = json.loads(found.group(1))
-    if {key: data[key] for key in ("search", "words")} != facts:
+    if {key: data.get(key) for key in facts} != facts:
         return ["the page's data is not the search's facts and words"]
     return []
 
