@@ -76,7 +76,81 @@
     vertexEls.forEach((g, v) => {
       const d = search.distance[v];
       setText(g.querySelector("text.distance"), d < 0 ? "" : search.fill("distance_label", { d }));
+      g.setAttribute("aria-description", search.describe(v));
     });
+    paintLists(search);
+  }
+
+  // The lists panel: a row per vertex in id order, its text the listing's line ("2: 1, 3, "),
+  // each entry a span. Written once for each search; renderLists then touches only the rows
+  // and the entries whose marks change.
+  let listRows = [];
+  function paintLists(search) {
+    const rows = $("lists-rows");
+    listRows = [];
+    const made = document.createDocumentFragment();
+    for (let v = 0; v < search.n; v++) {
+      const li = document.createElement("li");
+      li.dataset.vertex = String(v);
+      li.append(`${v}: `);
+      for (const w of search.lists[v]) {
+        const entry = document.createElement("span");
+        entry.textContent = String(w);
+        li.append(entry, ", ");
+      }
+      listRows.push(li);
+      made.append(li);
+    }
+    rows.replaceChildren(made);
+  }
+  function renderLists(search, view) {
+    const marks = search.listMarks(view);
+    const was = drawn.lists;
+    if (was.row === marks.row && was.entry === marks.entry) return;
+    const entryOf = (row, i) => listRows[row].querySelectorAll("span")[i];
+    if (was.row >= 0) {
+      if (was.entry >= 0) delete entryOf(was.row, was.entry).dataset.looking;
+      if (was.row !== marks.row) delete listRows[was.row].dataset.current;
+    }
+    if (marks.row >= 0) {
+      listRows[marks.row].dataset.current = "yes";
+      if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
+      if (was.row !== marks.row) keepRowInView(listRows[marks.row]);
+    }
+    drawn.lists = marks;
+  }
+  // The row being looked at is scrolled into the panel's view, never the page.
+  function keepRowInView(row) {
+    const panel = $("lists");
+    const top = row.offsetTop - panel.offsetTop;
+    if (top < panel.scrollTop || top + row.offsetHeight > panel.scrollTop + panel.clientHeight) {
+      panel.scrollTop = top - panel.clientHeight / 3;
+    }
+  }
+
+  // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
+  // or in #find-vertex.
+  function renderFocus() {
+    if (drawn.focus === state.focus) return;
+    if (drawn.focus >= 0 && vertexEls[drawn.focus]) vertexEls[drawn.focus].tabIndex = -1;
+    const g = vertexEls[state.focus];
+    g.tabIndex = 0;
+    drawn.focus = state.focus;
+    const active = document.activeElement;
+    if (active && (active.id === "find-vertex" || active.closest("#graph"))) {
+      g.focus({ preventScroll: true });
+      bringVertexIntoView(state.focus);
+    }
+  }
+  function bringVertexIntoView(v) {
+    const z = state.zoom;
+    const x = (xy[2 * v] - box.x) * z;
+    const y = (xy[2 * v + 1] - box.y) * z;
+    const r = (radius + 20) * z;
+    if (x - r < graph.scrollLeft || x + r > graph.scrollLeft + graph.clientWidth ||
+        y - r < graph.scrollTop || y + r > graph.scrollTop + graph.clientHeight) {
+      graph.scrollTo(x - graph.clientWidth / 2, y - graph.clientHeight / 2);
+    }
   }
 
   // One vertex's looks at a view, on the page's drawing or on a handout panel's.
@@ -87,6 +161,10 @@
     flag(g, "path", marks.path);
     flag(g, "looking", v === view.w);
     flag(g, "chosen", marks.chosen);
+    if (marks.name) {
+      if (marks.chosen) g.setAttribute("aria-pressed", "true");
+      else g.removeAttribute("aria-pressed");
+    }
     if (search.known(v, view)) g.dataset.distance = String(search.distance[v]);
     else delete g.dataset.distance;
     if (marks.name) g.setAttribute("aria-label", search.vertexName(v, view, marks));
@@ -97,6 +175,7 @@
     flag(line, "current", look & 2);
     flag(line, "path", look & 4);
     flag(line, "looking", look & 8);
+    flag(line, "new", look & 16);
   }
   function stripItems(search, view) {
     return search.queueItems(view).map((item) => {
@@ -119,7 +198,7 @@
       paintSearch(search);
       drawn = { search, view: null, key: "", path: new Set(), chosen: new Set(),
                 vertex: new Array(search.n).fill(""), edge: new Int8Array(edges.length).fill(-1),
-                lines: [], zoom: 0, score: "" };
+                lines: [], zoom: 0, score: "", lists: { row: -1, entry: -1 }, focus: -1 };
     }
     const view = practice.shownView(search, state);
     const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
@@ -158,6 +237,9 @@
     drawn.path = path;
     drawn.chosen = chosen;
     drawn.lines = lines;
+    renderLists(search, view);
+    renderFocus();
+    setText($("find-result"), state.found);
     renderPractice(search);
 
     const counter = search.fill("counter", { label: search.label(search.viewAt(state.step,
@@ -422,6 +504,12 @@
   speedControl.addEventListener("change", () => dispatch({ type: "speed",
                                                            speed: Number(speedControl.value) }));
   window.addEventListener("hashchange", () => dispatch({ type: "address", hash: location.hash }));
+  graph.addEventListener("focusin", (event) => {
+    const g = event.target.closest("g[data-vertex]");
+    if (g && Number(g.dataset.vertex) !== state.focus) {
+      dispatch({ type: "focus", v: Number(g.dataset.vertex) });
+    }
+  });
   graph.addEventListener("click", (event) => {
     if (dragged) return; // the end of a drag, not a click
     const g = event.target.closest("g[data-vertex]");
@@ -433,15 +521,30 @@
   const ZOOMS = { "+": () => zoomTo(state.zoom * 1.25), "=": () => zoomTo(state.zoom * 1.25),
                   "-": () => zoomTo(state.zoom / 1.25), 0: () => zoomTo(fitZoom(), 0, 0) };
   const STEP_KEYS = new Set(["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape"]);
+  const GRAPH_KEYS = new Set(["ArrowDown", "ArrowUp"]);
+  const finder = $("find-vertex");
   document.addEventListener("keydown", (event) => {
     const key = event.key;
     if (event.altKey || event.ctrlKey || event.metaKey) return;
+    // What is typed into #find-vertex is its own, but Enter, which finds the vertex.
+    if (event.target === finder) {
+      if (key === "Enter" && !event.shiftKey) {
+        event.preventDefault();
+        dispatch({ type: "find", text: finder.value });
+      }
+      return;
+    }
     if (event.shiftKey && key !== "+" && key !== "-" && key !== "=") return;
     const target = event.target;
     const vertex = target instanceof Element ? target.closest("g[data-vertex]") : null;
     if (vertex && (key === "Enter" || key === " ")) {
       event.preventDefault();
       dispatch({ type: "vertex", v: Number(vertex.dataset.vertex) });
+      return;
+    }
+    if (vertex && GRAPH_KEYS.has(key)) {
+      event.preventDefault();
+      dispatch({ type: "graphKey", key });
       return;
     }
     if (key === "Enter" && state.practice && state.phase === "ask-discovered" &&
@@ -463,9 +566,9 @@
   });
 
   // A drawing larger than the window opens at zoom 1, without laying the page out first to
-  // measure its box; a smaller one is enlarged to fill its box, up to 1.5.
+  // measure its box; a smaller one is enlarged to fill its box, up to 4 times.
   if (box.width <= innerWidth && box.height <= innerHeight) {
-    state = update(state, { type: "zoom", zoom: Math.min(1.5, Math.max(1, fitZoom())) });
+    state = update(state, { type: "zoom", zoom: Math.min(4, Math.max(1, fitZoom())) });
   }
   render();
   // Changes of look are eased from here on; the first paint is not.
