@@ -86,6 +86,16 @@ WORDS = {
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
+    "handout_per_page": "{per} steps a page, {columns} a row.",
+    "handout_one_a_page": "One step a page: the graph is too large for more.",
+    "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
+                     "every step, so the steps are a table, and the search tree is drawn "
+                     "once, as it is at the end.",
+    "handout_columns": "step|vertex|distance|reached|queue",
+    "cells_list": "{list}",
+    "cells_list_long": "{front}, ..., {back} ({size} in all)",
+    "cells_none": "nothing new",
+    "cells_empty": "empty",
 }
 
 

@@ -210,6 +210,18 @@ const graphPathsModel = (() => {
       if (view.found) return fill(words.found, { k, j, v, w, d: distance[w], queue });
       return fill(words.seen, { k, j, v, w, already: already(w, view) });
     }
+    // Step k as a row of the handout's table: step, the vertex enqueued or dequeued, its
+    // distance, what it reaches and the queue after it, each as --steps says it.
+    function stepCells(k) {
+      const view = stepView(k);
+      const queue = view.q === view.k ? words.cells_empty
+                                      : shortened(view.k, view.q, "cells_list", "cells_list_long");
+      if (k === 0) return ["0", String(root), "0", String(root), queue];
+      const v = order[k - 1];
+      const reached = view.q > discovered[k - 1]
+        ? shortened(discovered[k - 1], view.q, "cells_list", "cells_list_long") : words.cells_none;
+      return [String(k), String(v), String(distance[v]), reached, queue];
+    }
     // The closing line, once the search is over and some vertex was never reached.
     function notReached(view) {
       return view.over && unreached.length ? fill(words.not_reached, { list: unreached.join(", ") })
@@ -284,7 +296,7 @@ const graphPathsModel = (() => {
     return { n, root, lists, order, parent, words, last, shown, position, distance, discovered,
              ends, entries, found, unreached, listSize, end, viewAt, stepView, subView,
              positionOf, label, known, isNew, stateOf, current, scanning, pathTo, pathText,
-             queueWords, queueItems, caption, notReached, codeLines, vertexName, describe, listText,
+             queueWords, queueItems, caption, stepCells, notReached, codeLines, vertexName, describe, listText,
              listMarks, edgeLook,
              touched, discoveredAt, already, fill: (name, values) => fill(words[name], values) };
   }
