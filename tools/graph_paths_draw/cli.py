@@ -88,10 +88,23 @@ def _arguments(argv, stdout, stderr):
     style.add_argument("--html", action="store_true",
                        help="write a self-contained HTML page that steps through the search "
                             "(needs Graphviz's dot)")
+    parser.add_argument("--layout-timeout", type=_seconds, default=120.0, metavar="S",
+                        help="with --html, stop Graphviz if its layout takes longer than S "
+                             "seconds (default 120)")
     parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
     parser.add_argument("file", nargs="?", default="-", metavar="FILE",
                         help="graph-paths output to read; - or none for standard input")
     return parser.parse_args(argv)
+
+
+def _seconds(text):
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = 0.0
+    if not 0 < seconds < float("inf"):
+        raise argparse.ArgumentTypeError(f"{text!r} is not a number of seconds above 0")
+    return seconds
 
 
 def _say(stream, message):
@@ -112,10 +125,21 @@ def _is_terminal(stream):
         return False
 
 
-def _dot_on_path():
-    """Whether Graphviz's dot is on the PATH; shutil is imported here, for --html alone."""
-    import shutil
-    return shutil.which("dot") is not None
+def _dot_problem():
+    """Why Graphviz's dot cannot be run, or None; imported here, for --html alone."""
+    from .layout import dot_problem
+    return dot_problem()
+
+
+def _progress(html, stderr):
+    """The progress line of --html on a terminal, and the standard error to write to, which
+    ends the line before any message; else one that shows nothing, and stderr itself."""
+    if not (html and _is_terminal(stderr)):
+        from .progress import NoProgress
+        return NoProgress(), stderr
+    from .progress import ProgressLine
+    line = ProgressLine(stderr, PROG)
+    return line, line
 
 
 def _read(name, stdin):
@@ -133,11 +157,11 @@ class _PageFailed(Exception):
     """The page could not be made; the text says why."""
 
 
-def _page(search):
+def _page(search, timeout, progress):
     """The page of the search; raises _PageFailed when Graphviz or the page's sources fail."""
     from . import page  # imported here: the other modes need not pay for it
     try:
-        return page.draw_html(search)
+        return page.draw_html(search, timeout=timeout, progress=progress)
     except page.PageFailed as failure:
         raise _PageFailed(str(failure)) from None
 
@@ -157,11 +181,13 @@ def main(argv, stdin, stdout, stderr):
         _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
                      f"> search.html")
         return 2
-    if args.html and not _dot_on_path():
-        _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
-                     f"(the Debian package graphviz)")
+    problem = _dot_problem() if args.html else None
+    if problem:
+        _say(stderr, f"{PROG}: {problem}")
         return 2
     source = "standard input" if args.file == "-" else args.file
+    progress, stderr = _progress(args.html, stderr)
+    progress(f"reading {source}")
     try:
         search = _read(args.file, stdin)
     except NoSearch as refused:
@@ -175,7 +201,7 @@ def main(argv, stdin, stdout, stderr):
         return 2
     try:
         if args.html:
-            pieces = [_page(search)]
+            pieces = [_page(search, args.layout_timeout, progress)]
         elif args.steps:
             pieces = draw_steps(search)
         elif args.dot:
@@ -194,6 +220,7 @@ def main(argv, stdin, stdout, stderr):
     except MemoryError:
         _say(stderr, f"{PROG}: not enough memory for the drawing")
         return 2
+    progress.end()
     return 0
 
 
