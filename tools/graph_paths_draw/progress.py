@@ -61,9 +61,10 @@ class ProgressLine:
 
     def _width(self):
         try:
-            return os.get_terminal_size(self.stream.fileno()).columns - 1
+            columns = os.get_terminal_size(self.stream.fileno()).columns
         except (OSError, ValueError, AttributeError):
-            return 79
+            columns = 0
+        return columns - 1 if columns > 1 else 79  # a terminal that says no width: 80
 
     def _put(self, text):
         try:
