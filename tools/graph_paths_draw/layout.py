@@ -68,10 +68,11 @@ def lay_out(search, timeout=DEFAULT_TIMEOUT, progress=_quiet):
     if len(reached) > 1:
         progress(f"laying out the {len(reached):,} vertices reached")
         where = set(reached)
+        engine = _engine(len(reached), reached=True)
         dot = _dot("reached", reached, [e for e in search.edges() if e[0] in where], size,
-                   _engine(len(reached), reached=True))
+                   engine)
         positions = _measured(_flipped(graphviz.run(
-            dot, f"the {len(reached):,} vertices reached", reached), reached))[0]
+            dot, f"the {len(reached):,} vertices reached", reached, engine), reached))[0]
     else:
         positions = {reached[0]: (0.0, 0.0)}
     pieces = _pieces(search, set(reached))
@@ -138,7 +139,8 @@ def _unreached(search, pieces, size, graphviz):
                                size, _engine(len(pieces[i]), reached=False)))
             vertices += pieces[i]
         found = graphviz.run("".join(graphs), f"{len(by_graphviz):,} pieces not reached "
-                                              f"({len(vertices):,} vertices)", vertices)
+                                              f"({len(vertices):,} vertices)", vertices,
+                             _engine(len(pieces[by_graphviz[0]]), reached=False))
         for i in by_graphviz:
             drawn[i] = _flipped(found, pieces[i])
     return [_measured(positions) for positions in drawn]
@@ -343,9 +345,11 @@ class _Graphviz:
     def __init__(self, deadline, timeout):
         self.deadline, self.timeout = deadline, timeout
 
-    def run(self, dot, what, vertices):
+    def run(self, dot, what, vertices, engine):
         """The positions dot -Tplain gives the nodes v<id> of the graphs in dot, in inches,
-        y upwards, by id; what names the graphs for the user."""
+        y upwards, by id; what names the graphs for the user. Graphviz is named the engine of
+        the first graph as well (-K), which a graph's own setting overrides: a Graphviz
+        without it says so first."""
         path = shutil.which("dot") or "dot"
         parent, end_with_parent = os.getpid(), _parent_death_signal()
 
@@ -360,7 +364,8 @@ class _Graphviz:
         pipe = _ignored(signal.SIGPIPE)
         try:
             try:
-                process = subprocess.Popen([path, "-Tplain"], stdin=subprocess.PIPE,
+                process = subprocess.Popen([path, "-K" + engine.split(",")[0], "-Tplain"],
+                                           stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                            preexec_fn=prepare)
             except OSError as error:
