@@ -38,8 +38,8 @@ INSTALLED = [
     *[f"share/doc/graph-paths/examples/{name}" for name in [
         "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
     *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
-        "__init__.py", "__main__.py", "cli.py", "drawings.py", "page.py", "page/steps.css",
-        "page/steps.html", "page/steps.js", "reader.py"]],
+        "__init__.py", "__main__.py", "cli.py", "drawings.py", "layout.py", "page.py",
+        "page/steps.css", "page/steps.html", "page/steps.js", "progress.py", "reader.py"]],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",
