@@ -71,8 +71,11 @@ def lay_out(search, timeout=DEFAULT_TIMEOUT, progress=_quiet):
         engine = _engine(len(reached), reached=True)
         dot = _dot("reached", reached, [e for e in search.edges() if e[0] in where], size,
                    engine)
-        positions = _measured(_flipped(graphviz.run(
-            dot, f"the {len(reached):,} vertices reached", reached, engine), reached))[0]
+        positions = _flipped(graphviz.run(dot, f"the {len(reached):,} vertices reached",
+                                          reached, engine), reached)
+        if len(reached) > NEATO_LIMIT:
+            _spread(positions, size)
+        positions = _measured(positions)[0]
     else:
         positions = {reached[0]: (0.0, 0.0)}
     pieces = _pieces(search, set(reached))
@@ -143,7 +146,44 @@ def _unreached(search, pieces, size, graphviz):
                              _engine(len(pieces[by_graphviz[0]]), reached=False))
         for i in by_graphviz:
             drawn[i] = _flipped(found, pieces[i])
+            if len(pieces[i]) > NEATO_LIMIT:
+                _spread(drawn[i], size)
     return [_measured(positions) for positions in drawn]
+
+
+def _spread(positions, size, rounds=12):
+    """Pushes apart, in place, the vertices that sfdp's bounded overlap removal leaves closer
+    than most of the room Graphviz gives them, a few rounds over a grid of cells: a small
+    move of a few vertices, where Graphviz's full removal would take seconds."""
+    apart = 0.85 * size
+    for _ in range(rounds):
+        cells = {}
+        for v, (x, y) in positions.items():
+            cells.setdefault((int(x // apart), int(y // apart)), []).append(v)
+        moved = False
+        for (cx, cy), here in cells.items():
+            near = [w for dx in (-1, 0, 1) for dy in (-1, 0, 1)
+                    for w in cells.get((cx + dx, cy + dy), ())]
+            for v in here:
+                x, y = positions[v]
+                for w in near:
+                    if w <= v:
+                        continue
+                    wx, wy = positions[w]
+                    d = math.hypot(wx - x, wy - y)
+                    if d >= apart:
+                        continue
+                    if d == 0:  # one on the other: apart along a direction of their own
+                        ux, uy, d = math.cos(v + w), math.sin(v + w), 0.0
+                    else:
+                        ux, uy = (wx - x) / d, (wy - y) / d
+                    push = (apart - d) / 2 + 0.5
+                    x, y = x - ux * push, y - uy * push
+                    positions[w] = (wx + ux * push, wy + uy * push)
+                    moved = True
+                positions[v] = (x, y)
+        if not moved:
+            return
 
 
 def _measured(positions):
