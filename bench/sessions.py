@@ -7,7 +7,7 @@ beside it a floor program that writes the identical bytes in the same chunks, on
 Prints, per workload, the median wall and CPU time of both over several runs, their ratio, and
 the program's peak memory.
 
-usage: sessions.py PROGRAM FLOOR MEASURE [--runs N] [--work-dir DIR]
+usage: sessions.py PROGRAM FLOOR MEASURE [--runs N] [--work-dir DIR] [--only WORDS]
 """
 
 import argparse
@@ -29,7 +29,18 @@ def session(n, pairs, root, queries):
     return ("\n".join(lines) + "\n").encode()
 
 
+def long_lines(rng, n=10000, core=142, pairs=10000):
+    """A session of n vertices whose pairs all fall among a few vertices with four-digit ids,
+    every pair of them joined: the listing after each pair holds n lines, the core's long and
+    growing, so that the same ids are formatted over and over (1.29 GB of output)."""
+    ids = rng.sample(range(1000, n), core)
+    joined = [(a, b) for i, a in enumerate(ids) for b in ids[i + 1:]]
+    rng.shuffle(joined)
+    return session(n, joined[:pairs], ids[0], [rng.randrange(n) for _ in range(100)])
+
+
 def workloads():
+    """(name, standard input, whether to record the writes with strace, most runs)."""
     rng = random.Random(2026)
 
     def random_pairs(n, count):
@@ -39,20 +50,27 @@ def workloads():
         return [(rng.randrange(v), v) for v in range(1, n)]
 
     return [
-        ("typed V=20", session(20, random_pairs(20, 30), 0, range(20))),
+        ("typed V=20", session(20, random_pairs(20, 30), 0, range(20)), True, None),
         ("large V=1000", session(1000, random_pairs(1000, 3000), 0,
-                                 [rng.randrange(1000) for _ in range(10000)])),
-        ("search V=300 tree", session(300, tree(300), 0, range(300))),
+                                 [rng.randrange(1000) for _ in range(10000)]), True, None),
+        ("search V=300 tree", session(300, tree(300), 0, range(300)), True, None),
         ("queries V=1000", session(1000, tree(1000)[:50], 0,
-                                   [rng.randrange(-5, 1005) for _ in range(200000)])),
+                                   [rng.randrange(-5, 1005) for _ in range(200000)]),
+         True, None),
+        # A hundred million writes: strace would take most of an hour over them, and each run
+        # takes over a minute. Every line but the prompts is one write (the write-pattern test
+        # holds the program to that for lines that fit its buffer), so the floor writes one
+        # line each, some ten thousand writes more than the program's.
+        ("long lines V=10000", long_lines(rng), False, 3),
     ]
 
 
-def record(program, stem):
+def record(program, stem, trace):
     """Runs the program once on STEM.in, keeping its output in STEM.out. Returns the sizes of
-    its writes to standard output, read off strace, or None where strace is missing."""
+    its writes to standard output, read off strace, or None where strace is missing or trace
+    is false."""
     with open(stem + ".in", "rb") as stdin, open(stem + ".out", "wb") as out:
-        if shutil.which("strace") is None:
+        if not trace or shutil.which("strace") is None:
             subprocess.run([program], stdin=stdin, stdout=out, check=True)
             return None
         log = stem + ".strace"
@@ -66,6 +84,14 @@ def record(program, stem):
                 sizes.append(int(match.group(1)))
     os.remove(log)
     return sizes
+
+
+def line_count(path):
+    count = 0
+    with open(path, "rb") as f:
+        while block := f.read(1 << 24):
+            count += block.count(b"\n")
+    return count
 
 
 def run(measure, command, stdin_path):
@@ -91,28 +117,33 @@ def main():
     parser.add_argument("measure")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--work-dir", default=None)
+    parser.add_argument("--only", default=None,
+                        help="run only the workloads whose name holds WORDS, such as 'long'")
     args = parser.parse_args()
     work = args.work_dir or tempfile.mkdtemp(prefix="graph-paths-bench-")
     os.makedirs(work, exist_ok=True)
 
     print(f"{'workload':<18} {'output':>9} {'writes':>9} | {'wall ms':>9} {'floor':>9} "
           f"{'ratio':>6} | {'cpu ms':>9} {'floor':>9} | {'peak MiB':>8}")
-    for name, data in workloads():
+    for name, data, trace, most_runs in workloads():
+        if args.only is not None and args.only not in name:
+            continue
         stem = os.path.join(work, name.split()[0])
         with open(stem + ".in", "wb") as f:
             f.write(data)
-        sizes = record(args.program, stem)
-        output = open(stem + ".out", "rb").read()
+        sizes = record(args.program, stem, trace)
+        size = os.path.getsize(stem + ".out")
         floor = [args.floor, stem + ".out"]
-        if sizes is not None and sum(sizes) == len(output):
+        if sizes is not None and sum(sizes) == size:
             with open(stem + ".sizes", "wb") as f:
                 sizes.tofile(f)
             floor.append(stem + ".sizes")
-        else:
+        elif trace:
             print(f"({name}: no strace record of the writes; the floor writes one line each)")
 
         program_runs, floor_runs = [], []
-        for _ in range(args.runs):  # interleaved, so that both see the same machine
+        # Interleaved, so that both see the same machine.
+        for _ in range(min(args.runs, most_runs or args.runs)):
             program_runs.append(run(args.measure, [args.program], stem + ".in"))
             floor_runs.append(run(args.measure, floor, os.devnull))
 
@@ -122,8 +153,8 @@ def main():
         wall, floor_wall = median(program_runs, 0), median(floor_runs, 0)
         cpu, floor_cpu = median(program_runs, 1), median(floor_runs, 1)
         peak = max(r[2] for r in program_runs) / 1024
-        writes = len(sizes) if sizes is not None else output.count(b"\n")
-        print(f"{name:<18} {len(output) / 1e6:>7.2f}MB {writes:>9} | "
+        writes = len(sizes) if sizes is not None else line_count(stem + ".out")
+        print(f"{name:<18} {size / 1e6:>7.2f}MB {writes:>9} | "
               f"{wall * 1e3:>9.1f} {floor_wall * 1e3:>9.1f} {wall / floor_wall:>6.2f} | "
               f"{cpu * 1e3:>9.1f} {floor_cpu * 1e3:>9.1f} | {peak:>8.1f}")
 

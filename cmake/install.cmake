@@ -32,7 +32,8 @@ function(graph_paths_gzip source compressed)
     DEPENDS ${source} VERBATIM)
 endfunction()
 
-# The manual pages name the folder of the examples, and so where the documentation went. That
+# The manual pages name the folder of the examples, and so where the documentation went, and
+# the version of the project, on their .Os line (the source gives the name alone). The folder
 # is known only when installing (`cmake --install --prefix` overrides the configured prefix), so
 # each page is written and compressed then, in a folder of the build tree of its own for each
 # destination, and installed from there: the source names the folder as the Debian package
@@ -43,6 +44,7 @@ function(graph_paths_man_page name)
     set(DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
     set(MANDIR \"${CMAKE_INSTALL_MANDIR}\")
     set(WORKDIR \"${PROJECT_BINARY_DIR}/man-pages\")
+    set(VERSION \"${PROJECT_VERSION}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")
   ")
 endfunction()
@@ -57,14 +59,29 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/graph_paths_draw
         DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths
         FILES_MATCHING PATTERN "*.py" PATTERN "*.html" PATTERN "*.css" PATTERN "*.js"
         PATTERN "__pycache__" EXCLUDE)
+# The drawer's --version: the project's version, written beside its modules (the source tree
+# has no such file, and the package reads CMakeLists.txt there instead).
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/graph_paths_draw/version.py
+     CONTENT "\"\"\"The version of graph-paths, written by its build.\"\"\"\n\nVERSION = \"@PROJECT_VERSION@\"\n"
+     @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/graph_paths_draw/version.py
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths/graph_paths_draw)
 graph_paths_man_page(graph-paths-draw.1)
 
-# The package's changelog, Debian's (kept beside CHANGELOG.md; doc/changelog names it too), and
-# its copyright file in Debian's machine-readable format, the licence of LICENSE.
-set(changelog ${PROJECT_BINARY_DIR}/doc/changelog.gz)
-graph_paths_gzip(${PROJECT_SOURCE_DIR}/debian/changelog ${changelog})
-add_custom_target(graph_paths_docs ALL DEPENDS ${changelog})
-install(FILES ${changelog} ${PROJECT_SOURCE_DIR}/debian/copyright
+# The package's changelog, Debian's (kept beside CHANGELOG.md; doc/changelog names it too), the
+# whole changelog and the README, and the copyright file in Debian's machine-readable format, the
+# licence of LICENSE. The README and CHANGELOG.md are compressed too, whatever their size, so
+# that the Debian build (whose dh_compress compresses what is over 4 KiB) ships the same bytes.
+set(docs "")
+foreach(doc debian/changelog:changelog.gz README.md:README.md.gz CHANGELOG.md:CHANGELOG.md.gz)
+  string(REPLACE ":" ";" doc "${doc}")
+  list(GET doc 0 source)
+  list(GET doc 1 compressed)
+  graph_paths_gzip(${PROJECT_SOURCE_DIR}/${source} ${PROJECT_BINARY_DIR}/doc/${compressed})
+  list(APPEND docs ${PROJECT_BINARY_DIR}/doc/${compressed})
+endforeach()
+add_custom_target(graph_paths_docs ALL DEPENDS ${docs})
+install(FILES ${docs} ${PROJECT_SOURCE_DIR}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The example sessions and what each one shows.
@@ -101,6 +118,7 @@ runs from it with a trace of every enqueue, dequeue and neighbour lookup and a
 dump of each vertex's predecessor; then you ask, vertex by vertex, whether the
 root reaches it and from where. It reads standard input only, so prepared
 sessions can be fed from a file; example sessions are included.
+
 graph-paths-draw turns a session's output into the search tree as text, the
 whole graph in Graphviz's DOT language with the tree and its distance layers,
 the search step by step with its queue, or a self-contained page that a
@@ -113,7 +131,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # appended to what graph-paths-draw needs:
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.8)")  # the drawer
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz")  # for graph-paths-draw --html
 set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -2,7 +2,8 @@
 """.ci/run stops at the first step that fails: run with stand-ins for dpkg-query, cmake and
 ctest that record their calls, it ends non-zero at a broken configure, build or test run of
 the release build and never goes on to the sanitizer build; with every step passing, it runs
-all six and ends with status 0.
+all six and ends with status 0. The README's test command is the release build's steps, and
+its install of axe-core .ci/run's.
 
 usage: ci_script_test.py SOURCE_DIR
 """
@@ -54,9 +55,28 @@ def run(source, scratch, failing):
         return done.returncode, f.read().splitlines()
 
 
+def readme_commands(source):
+    """The README's indented commands, a line ending in && joined to the next, each split
+    into its steps at &&."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        lines = [line.strip() for line in f.read().splitlines() if line.startswith("    ")]
+    commands, pending = [], ""
+    for line in lines:
+        pending = f"{pending} {line}".strip()
+        if not pending.endswith("&&"):
+            commands.append([step.strip() for step in pending.split("&&")])
+            pending = ""
+    return commands
+
+
 def main():
     source = sys.argv[1]
     checks = []
+    commands = readme_commands(source)
+    checks.append(("the README's test command is the release build's steps of .ci/run: "
+                   f"{STEPS[1:4]}", STEPS[1:4] in commands))
+    checks.append((f"and it installs axe-core as .ci/run does: {STEPS[0]!r}",
+                   any(STEPS[0] in command for command in commands)))
     with tempfile.TemporaryDirectory() as scratch:
         status, calls = run(source, scratch, "")
         checks.append(("with every step passing: status 0, the seven steps in order",

@@ -14,7 +14,9 @@ usage: draw_hostile_test.py PROGRAM TOOL
 
 import os
 import pty
+import random
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -22,6 +24,7 @@ import tempfile
 import time
 
 from support.report import error_line_problems, report_cases
+from support.sessions import program_shaped_output
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
@@ -89,6 +92,67 @@ def file_of(relative):
         return f.read()
 
 
+def example(name):
+    """The program's output for one of the shipped examples."""
+    return program(file_of(f"examples/{name}.txt"))
+
+
+def tree_of(name):
+    return file_of(f"tests/draw/example-{name}.tree").decode()
+
+
+def wrapped(data, width):
+    """data as a terminal of the width shows it, copied: every longer line cut at the width."""
+    return b"\n".join(line[i:i + width] or b"" for line in data.split(b"\n")
+                      for i in range(0, max(len(line), 1), width))
+
+
+def without_blank_lines(data):
+    return re.sub(rb"\n\n+", b"\n", data)
+
+
+def last_listing_cut(data, keep):
+    """data with the last listing's lines after the first keep ones dropped."""
+    at = data.rindex(b"Adjacencies")
+    end = data.index(b"Enter 2", at)
+    return data[:at] + b"\n".join(data[at:end].split(b"\n")[:keep + 1]) + b"\n" + data[end:]
+
+
+def last_listing_gone(data):
+    """data without its last listing, header and lines, as if its pair prompt had none."""
+    at = data.rindex(b"Adjacencies")
+    return data[:at] + data[data.index(b"Enter 2", at):]
+
+
+def cycle_then(later):
+    """The cycle example's session, then a later session (89 lines, its root on line 62)."""
+    return lambda: example("cycle") + later()
+
+
+def grid_cut_at(lines):
+    return b"".join(example("grid").splitlines(keepends=True)[:lines])
+
+
+def long_list_separator_lost():
+    """A star of 20,000 vertices whose root's list in the trace, 110 KB, loses one separator
+    past its first piece (the reader checks long lists 64 KiB at a time)."""
+    data = program_shaped_output(20000, [(0, v) for v in range(1, 20000)], 0)
+    at = data.index(b"find vertices adjacent to 0: ")
+    return data[:at] + data[at:].replace(b"15000, 15001", b"15000 15001", 1)
+
+
+def note(session, why, root):
+    return f"note: the session of line {session} has no whole search ({why}); drawn: the " \
+           f"search of line {root}"
+
+
+WRAP = "is 15 characters long and line 17 continues it: was the capture wrapped? Capture with " \
+       "script(1) or redirect the output to a file"
+BAD_COUNT = (b"Undirected Graphs - Paths BREADTH-First-Search (Solution) \n How many nodes do you "
+             b"want in your graph(ex: 6)? The number of nodes must be a whole number from 0 to "
+             b"2147483647. Abort.\n")
+
+
 # name, input (bytes, or a callable making them), arguments, shell redirections, status,
 # standard error (a text its one line must hold; "" for none), what standard output must hold.
 CASES = [
@@ -125,21 +189,22 @@ CASES = [
      "line 36: the fromVertex dump has 4 entries for 3 vertices", None),
     ("dump-names-a-vertex-the-trace-never-reaches",
      lambda: replace(TRIANGLE_AND_ONE, b"\n-1, 0, 0, -1, \n", b"\n-1, 0, 0, 0, \n"), "", "",
-     1, "the trace does not agree with the fromVertex dump: the dump names vertices that the "
-        "trace never reaches", None),
+     1, "line 39: the trace does not agree with the fromVertex dump: the dump names vertices "
+        "that the trace never reaches", None),
     ("listing-disagrees-with-trace",
      lambda: replace(TRIANGLE, b"\n2: 0, 1, \n\n", b"\n2: 0, \n\n"), "", "", 1,
-     "the adjacency listing before the search disagrees with the trace: the lists of 2 differ",
+     "line 22: the adjacency listing before the search disagrees with the trace: the list of 2 "
+     "differs from line 34",
      None),
     ("unreached-list-not-mirrored",
      lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: \n"), "", "", 1,
-     "4 is in the list of 3, but 3 is not in the list of 4", None),
+     "line 19: 4 is in the list of 3, but 3 is not in the list of 4", None),
     ("unreached-list-holds-its-own-vertex",
      lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: 3, 4, \n"), "", "", 1,
-     "the list of 4 holds 4, which cannot be", None),
+     "line 20: the list of 4 holds 4, which cannot be", None),
     ("unreached-list-holds-a-vertex-twice",
      lambda: replace_last(TWO_PIECES, b"\n4: 3, \n", b"\n4: 3, 3, \n"), "", "", 1,
-     "the list of 4 holds 3, which cannot be", None),
+     "line 20: the list of 4 holds 3, which cannot be", None),
     ("dequeues-out-of-order",
      lambda: swapped_dequeues(HEXAGON), "", "", 1,
      BROKEN + "line 67: the trace dequeues 5 where a breadth-first search takes 1", None),
@@ -229,6 +294,92 @@ CASES = [
     ("short-help", b"", "-h", "", 0, "", "usage: graph-paths-draw"),
     ("abbreviated-option", lambda: program(TRIANGLE), "--as FILE", "", 2,
      "unrecognized arguments: --as (see --help)", None),
+    # A later session without a whole search: the earlier whole one is drawn, with a note.
+    ("later-session-cut-in-its-trace", cycle_then(lambda: grid_cut_at(280)), "", "", 0,
+     note(90, "its trace is cut at line 369", 62), tree_of("cycle")),
+    ("later-session-with-its-dump-header-damaged",
+     cycle_then(lambda: example("grid").replace(b"The fromVertex", b"3The fromVertex")), "", "",
+     0, note(90, BROKEN + "line 379 breaks into the trace of the search", 62), tree_of("cycle")),
+    ("later-session-with-every-root-refused",
+     cycle_then(lambda: program(b"3\n0 1\n-1 -1\n7\n")), "", "", 0,
+     note(90, "no root was accepted", 62), tree_of("cycle")),
+    ("later-session-with-a-bad-count", cycle_then(lambda: BAD_COUNT), "", "", 0,
+     note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+    ("later-session-ended-before-its-search", cycle_then(lambda: program(b"3\n0 1\n")), "",
+     "", 0, note(90, "it ends before its search", 62), tree_of("cycle")),
+    ("later-session-whose-count-line-has-text-after-it",
+     cycle_then(lambda: example("grid").replace(b"(inclusive)\n", b"(inclusive)x\n", 1)), "",
+     "", 0, note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+    ("no-session-with-a-whole-search", lambda: grid_cut_at(280) + b"".join(
+        example("cycle").splitlines(keepends=True)[:70]), "",
+     "", 1, "no completed search: the input ends in the trace of the search from 0", None),
+    ("count-just-past-its-lower-bound",
+     lambda: example("cycle").replace(b"zero to 5 (inclusive)", b"zero to -2 (inclusive)"), "",
+     "", 1, "no completed search: no vertex count was accepted", None),
+    ("count-at-its-lower-bound", lambda: program(b"1\n-1 -1\n0\n"), "", "", 0, "", "0\n"),
+    # Damage in a refused root's lines leaves the search that follows it whole.
+    ("echo-after-a-refused-root",
+     lambda: replace(b"7\n0 1\n-1 -1\n9\n0\n", b"DepthFirstPaths constructor: vertex 9is",
+                     b"0\nDepthFirstPaths constructor: vertex 9is"), "", "", 0, "",
+     "0\n└── 1\nnot reached: 2, 3, 4, 5, 6\n"),
+    # A listing's lines under no header are never passed over.
+    ("listing-header-replaced-by-a-count-line",
+     lambda: replace(b"3\n1 2\n-1 -1\n0\n", b"Adjacencies: All Vertices and their respective "
+                     b"adj lists:", b" How many nodes do you want in your graph(ex: 6)? NOTE: "
+                     b"All vertex IDs must be from zero to 2 (inclusive)"), "--dot", "", 1,
+     "the graph after the last pair is not known: line 8 looks like a line of an adjacency "
+     "listing, but stands under no listing header, and the search did not reach every vertex",
+     None),
+    ("count-line-moved-inside-a-listing",
+     lambda: bent(b"3\n1 2\n-1 -1\n0\n", (b"? NOTE: All vertex IDs must be from zero to 2 "
+                                          b"(inclusive)\n", b"?\n"),
+                  (b"1: 2, \n", b"1: 2, \nNOTE: All vertex IDs must be from zero to 2 "
+                                b"(inclusive)\n")), "--dot", "", 1,
+     "the graph after the last pair is not known: line 11 looks like a line of an adjacency "
+     "listing, but stands under no listing header, and the search did not reach every vertex",
+     None),
+    # The blanks and encodings that tools change draw as the capture itself.
+    ("trailing-blanks-stripped", lambda: re.sub(rb" +$", b"", example("grid"), flags=re.M), "",
+     "", 0, "", tree_of("grid")),
+    ("tabs-for-runs-of-blanks", lambda: example("grid").replace(b"  ", b"\t"), "", "", 0, "",
+     tree_of("grid")),
+    ("runs-of-blanks-changed", lambda: example("grid").replace(b" ", b"   "), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-16-with-its-mark",
+     lambda: b"\xff\xfe" + example("grid").decode().encode("utf-16-le"), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-16-big-endian-with-its-mark",
+     lambda: b"\xfe\xff" + example("grid").decode().encode("utf-16-be"), "", "", 0, "",
+     tree_of("grid")),
+    ("utf-8-with-its-mark", lambda: b"\xef\xbb\xbf" + example("grid"), "", "", 0, "",
+     tree_of("grid")),
+    ("wrapped-at-80-columns", lambda: wrapped(example("grid"), 80), "", "", 0, "",
+     tree_of("grid")),
+    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 15), "", "", 1,
+     "line 16 " + WRAP, None),
+    # Captures without blank lines: a pair prompt starts right where a listing ends.
+    ("without-blank-lines", lambda: without_blank_lines(example("two-pieces")), "", "", 0, "",
+     tree_of("two-pieces")),
+    ("without-blank-lines-and-the-last-listing-cut",
+     lambda: last_listing_cut(without_blank_lines(example("two-pieces")), 4), "", "", 1,
+     "the graph after the last pair is not known: the adjacency listing under line 42 is broken "
+     "at line 47, and the search did not reach every vertex", None),
+    ("without-blank-lines-and-the-last-listing-gone",
+     lambda: last_listing_gone(without_blank_lines(example("two-pieces"))), "", "", 1,
+     "the graph after the last pair is not known: the pair prompt of line 41 is not followed by "
+     "its adjacency listing, and the search did not reach every vertex", None),
+    ("without-blank-lines-and-a-pair-refused-last",
+     lambda: without_blank_lines(program(b"5\n0 1\n3 4\n3 3\n-1 -1\n0\n")), "--dot", "", 0,
+     "", "3 -- 4 [style=dashed"),
+    ("separator-lost-past-the-first-piece-of-a-long-list", long_list_separator_lost, "", "", 1,
+     BROKEN + "line 20008 breaks into the trace of the search", None),
+    # Messages show control characters escaped and a file name's bytes as they are.
+    ("escape-sequence-in-a-file-name", b"", "/nonexistent\x1b[2J", "", 2,
+     "cannot read /nonexistent\\x1b[2J: No such file or directory", None),
+    ("invalid-byte-in-a-file-name", b"", "/nonexistent\udcff", "", 2,
+     "cannot read /nonexistent\\xff: No such file or directory", None),
+    ("escape-sequence-in-an-unknown-option", b"", "--frob\x1b]0;x\x07", "", 2,
+     "unrecognized arguments: --frob\\x1b]0;x\\x07 (see --help)", None),
     ("html-without-graphviz", lambda: program(TRIANGLE), "--html FILE", "NO-DOT", 2,
      "--html needs Graphviz's dot on the PATH (the Debian package graphviz)", None),
 ]
@@ -307,19 +458,123 @@ def html_to_a_terminal(tool, scratch):
     return problems
 
 
-def interrupted(tool):
-    """Ctrl-C while the tool waits for a terminal's input ends it by SIGINT, quietly."""
+def page_faults(tool, scratch):
+    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
+    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
+    on a graph large enough to fill the pipe; a drawer whose page sources are missing, not
+    UTF-8, empty or name an @word@ that page.py does not fill names the source and its folder.
+    Standard error is compared whole."""
+    results = []
+    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
+    empty = os.path.join(scratch, "no-plugins")
+    os.makedirs(empty)
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
+                          env=dict(os.environ, GVBINDIR=empty))
+    results.append(("html-with-graphviz-without-plugins", page_fault_problems(
+        done, 'dot failed: There is no layout engine support for "sfdp"')))
+    small = program(TRIANGLE)
+    for name, source, change, error in (
+            ("a-page-source-missing", "steps.css", None,
+             "cannot read the page's source steps.css in {}: No such file or directory"),
+            ("a-page-source-not-utf-8", "model.js", lambda text: text[:40] + b"\xff" + text[40:],
+             "the page's source model.js in {} is not UTF-8 (byte 41)"),
+            ("a-page-source-empty", "view.js", lambda text: b"\n",
+             "the page's source view.js in {} is empty"),
+            ("a-page-source-with-an-unknown-word", "steps.html",
+             lambda text: text.replace(b"<main>", b"<main>@nonsense@"),
+             "the page's source steps.html in {} holds the unknown @nonsense@")):
+        copy = os.path.join(scratch, name)
+        shutil.copytree(os.path.join(PROJECT, "tools"), copy,
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        folder = os.path.join(copy, "graph_paths_draw", "page")
+        path = os.path.join(folder, source)
+        if change is None:
+            os.remove(path)
+        else:
+            with open(path, "rb") as f:
+                text = f.read()
+            with open(path, "wb") as f:
+                f.write(change(text))
+        done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=small,
+                              capture_output=True, timeout=120)
+        results.append((name, page_fault_problems(done, error.format(folder))))
+    return results
+
+
+def page_fault_problems(done, error):
+    problems = error_line_problems(done.stderr.decode("utf-8", "replace").splitlines(), error)
+    if done.returncode != 2 or done.stdout:
+        problems.append(f"status {done.returncode}, standard output {done.stdout[:100]!r}")
+    return problems
+
+
+def interrupted(tool, delay):
+    """Ctrl-C delay seconds after the start, while the tool starts up or waits for a terminal's
+    input, ends it by SIGINT, quietly."""
     reader, writer = os.pipe()
     process = subprocess.Popen([tool], stdin=reader, stdout=subprocess.PIPE,
                                stderr=subprocess.PIPE)
     os.close(reader)
-    time.sleep(1.0)  # long enough to be reading, well before any timeout
+    time.sleep(delay)
     process.send_signal(signal.SIGINT)
-    out, err = process.communicate(timeout=30)
+    try:
+        out, err = process.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        out, err = process.communicate()
     os.close(writer)
     if process.returncode != -signal.SIGINT or out or err:
-        return [f"Ctrl-C: status {process.returncode}, output {out!r}, error {err!r}"]
+        return [f"Ctrl-C after {delay:.3f} s: status {process.returncode}, output {out!r}, "
+                f"error {err[-300:]!r}"]
     return []
+
+
+PEAK = """import resource, subprocess, sys
+with open(sys.argv[1], "rb") as stdin:
+    subprocess.run(sys.argv[2:], stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)"""
+BASE_KIB = 40 * 1024  # the interpreter and the drawer's modules, with room to spare
+MB = 10 ** 6
+
+
+def memory_cases():
+    """(what, input, arguments, the bound in KiB that graph-paths-draw(1) states for it)."""
+    tri = program(TRIANGLE)
+    start = (b"NOTE: All vertex IDs must be from zero to 2 (inclusive)\nBuilding Path Object to "
+             b"study vertex # 0\n Using Breadth-First-Serach... \nEnqueue 0\nDequeue  0\n")
+    at = tri.index(b"2: 0, 1, \n")
+    n = 100_001
+    unreached = program_shaped_output(n, [(v, v + 1) for v in range(1, n - 1, 2)], 0)
+    return [
+        ("a 20 MB line of junk", tri + b"1" * (20 * MB) + b"\n", [], 3 * 20 * MB // 1024),
+        ("a 20 MB list in the trace",
+         start + b"getAdjVertices() find vertices adjacent to 0: " + b"1, " * (20 * MB // 3)
+         + b"\n", [], (3 * 20 * MB + 8 * 20 * MB // 3) // 1024),
+        ("a 20 MB list in the listing",
+         tri[:at] + b"2: " + b"0, " * (20 * MB // 3) + b"\n" + tri[at + 10:], [],
+         (3 * 20 * MB + 8 * 20 * MB // 3) // 1024),
+        ("a dump of 2,500,000 entries (10 MB)",
+         program(b"2500000\n-1 -1\n0\n"), [], (3 * 10 * MB + 8 * 2_500_000) // 1024),
+        ("100,000 vertices never reached, with neighbours", unreached, [], 450 * n // 1024),
+        ("--dot on 1,000,000 vertices", program(b"1000000\n-1 -1\n0\n"), ["--dot"],
+         150 * 10 ** 6 // 1024),
+    ]
+
+
+def memory(tool, scratch):
+    """The peak memory of the drawer on large lines and graphs, against the bounds that its
+    manual states, each with room for the interpreter itself."""
+    results = []
+    for what, data, arguments, bound in memory_cases():
+        path = os.path.join(scratch, "memory")
+        with open(path, "wb") as f:
+            f.write(data)
+        done = subprocess.run([sys.executable, "-c", PEAK, path, tool, *arguments],
+                              capture_output=True, text=True, timeout=300)
+        peak = int(done.stdout)
+        results.append((f"memory: {what}", [] if peak <= bound + BASE_KIB else [
+            f"peak {peak} KiB, the stated bound {bound} KiB and {BASE_KIB} KiB for Python"]))
+    return results
 
 
 def main():
@@ -328,7 +583,13 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         results = [(case[0], run_case(tool, scratch, case)) for case in CASES]
         results.append(("html-to-a-terminal", html_to_a_terminal(tool, scratch)))
-    results.append(("ctrl-c-while-reading", interrupted(tool)))
+        results += memory(tool, scratch)
+        results += page_faults(tool, scratch)
+    results.append(("ctrl-c-while-reading", interrupted(tool, 1.0)))
+    rng = random.Random(130)  # and at random moments of the start-up, where Python's own
+    moments = [rng.uniform(0, 0.08) for _ in range(60)]  # handler once printed a traceback
+    results.append(("ctrl-c-at-random-moments-of-the-start-up",
+                    [problem for delay in moments for problem in interrupted(tool, delay)]))
     return report_cases(results)
 
 

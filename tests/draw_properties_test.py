@@ -5,12 +5,14 @@ The session generator of the support package makes the inputs; graph-paths runs 
 its output the support package reads the fromVertex dump, the root, the dequeue order and the
 last listing on its own, and this test checks the drawings against them: the tree holds every
 reached vertex once, under its fromVertex, siblings in reach order, in the right glyphs, and
-"not reached:" names exactly the rest; the steps take out the vertices in the dequeue order,
-each at one more than its parent's distance, reaching its children and leaving the FIFO's
-queue; the DOT holds every edge of the listing exactly once, the tree edges bold from parent to
-child, and every vertex in a row; where Graphviz is installed, dot -Tsvg renders it. Every
-drawing of a completed search has status 0 and nothing on standard error; a session without a
-completed search gives status 1, no drawing and one line on standard error, in every mode.
+"not reached:" names exactly the rest; the steps are those of the tests' one replay of the
+search (support/replay.py) from the listing and the root, which takes the program's dequeues
+and gives its dump; the DOT holds every edge of the listing exactly once, the tree edges bold
+from parent to child, and every vertex in a row; where Graphviz is installed, dot -Tsvg
+renders it. Every drawing of a completed search has status 0 and nothing on standard error; a
+session without a completed search gives status 1, no drawing and one line on standard error,
+in every mode. The pairs the reader tells from the listings, entered again, build the same
+listing. The examples and the typical session are checked first.
 (The timings of large searches are in bench/draw.)
 
 usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
@@ -18,15 +20,17 @@ usage: draw_properties_test.py PROGRAM TOOL [--sessions N] [--seed S]
 
 import argparse
 import functools
+import io
 import os
 import random
 import re
 import shutil
 import subprocess
 import sys
-from concurrent.futures import ProcessPoolExecutor
 
+from support.pool import Pool
 from support.program import output_of, what_the_program_did
+from support.replay import replay
 from support.report import report_cases
 from support.sessions import session
 from support.tool import load_tool, run_in_process
@@ -111,40 +115,56 @@ def shown(vertices):
     return ", ".join(map(str, vertices[:10] + ["..."] + vertices[-10:])), str(len(vertices))
 
 
-def check_steps(steps, n, root, from_vertex, order):
-    """The steps against a FIFO replayed from the dequeue order and the dump alone: each step
-    takes out the next vertex of the order, reaches exactly its children in the dump, in order,
-    at one more than its distance, and leaves exactly the rest of the FIFO queued."""
+def check_steps(steps, n, root, from_vertex, order, adjacency):
+    """The steps against the tests' own replay of the search from the listing and the root
+    (support/replay.py), which must take the program's dequeues and give its dump: each step
+    takes out the next vertex, at its distance, reaches what the replay reaches, in order, and
+    leaves exactly the replay's queue."""
+    run = replay(n, root, adjacency)
+    if (run.order, run.parent) != (order, from_vertex):
+        return ["the program's dequeues and dump are not the replay's"]
     lines = steps.rstrip("\n").split("\n")
     if lines[0] != f"step 0: enqueue {root}; queue: {root}":
         return [f"first step {lines[0]!r}"]
-    children = {v: [] for v in order}
-    for v in order[1:]:
-        children[from_vertex[v]].append(v)
-    queue, distance, problems = [root], {root: 0}, []
+    problems = []
     for k, v in enumerate(order, start=1):
         match = STEP.fullmatch(lines[k]) if k < len(lines) else None
         if match is None:
             return problems + [f"step {k}: {lines[k] if k < len(lines) else None!r}"]
-        queue.pop(0)
-        reached = [w for w in children[v] if w not in distance]
-        for w in reached:
-            distance[w] = distance[v] + 1
-        queue += reached
-        want = (str(k), str(v), str(distance[v])) + shown(reached) + shown(queue)
+        position = run.steps[k]
+        want = ((str(k), str(v), str(run.distance[v])) + shown(list(position.fresh))
+                + shown(list(position.queue)))
         if match.groups() != want:
             problems.append(f"step {k}: {lines[k]!r}, expected {want}")
-    rest = [v for v in range(n) if v not in distance]
+    rest = [v for v in range(n) if run.distance[v] is None]
     tail = lines[len(order) + 1:]
     if tail != (["not reached: " + ", ".join(map(str, rest))] if rest else []):
         problems.append(f"after the steps: {tail}")
     return problems
 
 
+def check_pairs(program, tool, out, did):
+    """The pairs the reader tells from the listings, entered again from the start, must build
+    the very listing the search ran over, and every pair must be one the program accepted."""
+    pairs = tool.parse(io.BytesIO(out)).pairs
+    if pairs is None:
+        return ["the pairs are unknown, yet every listing is whole"]
+    again = f"{did.n}\n" + "".join(f"{a} {b}\n" for a, b in pairs) + f"-1 -1\n{did.root}\n"
+    redone = what_the_program_did(output_of(program, again.encode()))
+    if redone is None or redone.adjacency != did.adjacency:
+        return [f"the pairs {pairs[:20]} do not build the listing again"]
+    if any(not a < b for a, b in pairs) or len(set(pairs)) != len(pairs):
+        return [f"the pairs {pairs[:20]} hold a repeat or a pair out of order"]
+    return []
+
+
 def check_session(program, tool_path, seed, render, index):
     tool = load_tool(tool_path)
-    rng = random.Random(f"{seed}/{index}")
-    data = session(rng)
+    if isinstance(index, str):  # an example session
+        with open(index, "rb") as f:
+            data = f.read()
+    else:
+        data = session(random.Random(f"{seed}/{index}"))
     out = output_of(program, data)
     did = what_the_program_did(out)
     runs = {mode: run_in_process(tool, out, *options) for mode, options in MODES.items()}
@@ -160,7 +180,8 @@ def check_session(program, tool_path, seed, render, index):
     n, root, from_vertex, order, adjacency = did
     problems += check_tree(runs["tree"].out, n, root, from_vertex, order)
     problems += check_dot(runs["dot"].out, n, from_vertex, adjacency)
-    problems += check_steps(runs["steps"].out, n, root, from_vertex, order)
+    problems += check_steps(runs["steps"].out, n, root, from_vertex, order, adjacency)
+    problems += check_pairs(program, tool, out, did)
     if render and not problems:
         svg = subprocess.run(["dot", "-Tsvg"], input=runs["dot"].out.encode(),
                              capture_output=True, timeout=60)
@@ -181,15 +202,19 @@ def main():
         print("Graphviz is not installed: the DOT is checked, not rendered")
     check = functools.partial(check_session, args.program, os.path.abspath(args.tool),
                               args.seed, render)
+    here = os.path.dirname(os.path.abspath(__file__))
+    examples = os.path.join(os.path.dirname(here), "examples")
+    sessions = [os.path.join(here, "transcripts", "typical-session.in")] + sorted(
+        os.path.join(examples, name) for name in os.listdir(examples) if name.endswith(".txt"))
     results, drawn = [], 0
-    with ProcessPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for index, data, problems, searched in pool.map(check, range(args.sessions),
-                                                        chunksize=20):
+    with Pool() as pool:
+        for index, data, problems, searched in pool.map(check, sessions + list(
+                range(args.sessions)), chunksize=20):
             drawn += searched
             if problems:
                 problems = [f"input {data[:300]!r}"] + problems[:5]
             results.append((f"session {index} (seed {args.seed!r})", problems))
-    print(f"{drawn} of {args.sessions} sessions completed a search and were drawn")
+    print(f"{drawn} of {len(sessions) + args.sessions} sessions completed a search and were drawn")
     return report_cases(results, show_passed=False)
 
 

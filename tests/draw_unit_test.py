@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """graph-paths-draw's pieces, called directly: reading long lists in pieces, the short form of
-the queue and of a step's reached vertices at their bound, the facts of each step, and main
+the queue and of a step's reached vertices at their bound, the steps of a small search, and main
 writing only to the streams it is given.
 
 usage: draw_unit_test.py TOOL
@@ -20,29 +20,29 @@ TOOL = None
 class Entries(unittest.TestCase):
     def test_a_list_longer_than_a_piece_is_read_whole(self):
         ids = list(range(1_000_000, 1_030_000))  # about 270 KB: several pieces
-        text = "".join(f"{v}, " for v in ids).encode()
+        text = ", ".join(map(str, ids)).encode() + b","
         values, count = TOOL._entries(text)
         self.assertEqual(values.tolist(), ids)
         self.assertEqual(count, len(ids))
 
     def test_a_bad_entry_far_into_a_long_list_is_counted_from_the_start(self):
-        text = b"1, " * 40_000 + b"1x, " + b"2, " * 10
+        text = b"1, " * 40_000 + b"1x, " + b"2, " * 9 + b"2,"
         values, count = TOOL._entries(text)
         self.assertIsNone(values)
         self.assertEqual(count, 40_000)
 
     def test_a_long_run_of_digits_is_no_list(self):
-        for text in (b"7" * 100_000, b"7" * 100_000 + b", "):
+        for text in (b"7" * 100_000, b"7" * 100_000 + b","):
             self.assertIsNone(TOOL._entries(text)[0])
 
     def test_the_dump_takes_minus_one_and_lists_do_not(self):
-        self.assertEqual(TOOL._entries(b"-1, 0, ", TOOL.DUMP_ENTRIES)[0].tolist(), [-1, 0])
-        self.assertIsNone(TOOL._entries(b"-1, 0, ")[0])
-        self.assertIsNone(TOOL._entries(b"01, ")[0])
+        self.assertEqual(TOOL._entries(b"-1, 0,", TOOL.DUMP_ENTRIES)[0].tolist(), [-1, 0])
+        self.assertIsNone(TOOL._entries(b"-1, 0,")[0])
+        self.assertIsNone(TOOL._entries(b"01,")[0])
 
     def test_ten_digits_are_an_id_and_eleven_are_not(self):
-        self.assertEqual(TOOL._entries(b"9999999999, ")[0].tolist(), [9999999999])
-        self.assertIsNone(TOOL._entries(b"10000000000, ")[0])
+        self.assertEqual(TOOL._entries(b"9999999999,")[0].tolist(), [9999999999])
+        self.assertIsNone(TOOL._entries(b"10000000000,")[0])
 
 
 class ShortForm(unittest.TestCase):
@@ -71,40 +71,18 @@ class ShortForm(unittest.TestCase):
 
 
 class Steps(unittest.TestCase):
-    def test_each_step_gives_its_vertex_reached_range_distance_and_queue_end(self):
+    def test_each_step_names_its_vertex_distance_reached_and_queue(self):
         # 0 - 1, 0 - 2, 1 - 3, 2 - 3, 3 - 4; vertex 5 alone.
         data = program_shaped_output(6, [(0, 1), (0, 2), (1, 3), (2, 3), (3, 4)], 0)
         search = TOOL.parse(io.BytesIO(data))
-        facts = [(s.number, s.vertex, s.distance, s.reached, s.queued)
-                 for s in TOOL.steps(search)]
-        self.assertEqual(search.order, [0, 1, 2, 3, 4])
-        self.assertEqual(facts, [(0, 0, 0, range(0, 1), 1), (1, 0, 0, range(1, 3), 3),
-                                 (2, 1, 1, range(3, 4), 4), (3, 2, 1, range(4, 4), 4),
-                                 (4, 3, 2, range(4, 5), 5), (5, 4, 3, range(5, 5), 5)])
-        self.assertEqual([s.line for s in TOOL.steps(search)], list(TOOL.step_lines(search)))
-        self.assertEqual(list(TOOL.step_lines(search))[3],
-                         "step 3: dequeue 2 (distance 1), reaches nothing new; queue: 3")
-
-    def test_each_neighbour_gives_every_entry_of_every_list_in_the_trace_order(self):
-        # The lists are 0: 2, 1 (the trace's order, not the ids'), 1: 0, 3, 2: 0, 3, 3: 1, 2.
-        data = program_shaped_output(4, [(0, 2), (0, 1), (1, 3), (2, 3)], 0)
-        search = TOOL.parse(io.BytesIO(data))
-        self.assertEqual(list(search.lists[0]), [2, 1])
-        facts = [(s.number, s.entry, s.vertex, s.looked, s.found, s.queued)
-                 for s in TOOL.substeps(search)]
-        self.assertEqual(facts, [(1, 0, 0, -1, False, 1), (1, 1, 0, 2, True, 2),
-                                 (1, 2, 0, 1, True, 3), (2, 0, 2, -1, False, 3),
-                                 (2, 1, 2, 0, False, 3), (2, 2, 2, 3, True, 4),
-                                 (3, 0, 1, -1, False, 4), (3, 1, 1, 0, False, 4),
-                                 (3, 2, 1, 3, False, 4), (4, 0, 3, -1, False, 4),
-                                 (4, 1, 3, 1, False, 4), (4, 2, 3, 2, False, 4)])
-        lines = [s.line for s in TOOL.substeps(search)]
-        self.assertEqual(lines[3:6], [
-            "step 2.0: dequeue 2 (distance 1); queue: 1",
-            "step 2.1: look at 0 in the list of 2: already discovered",
-            "step 2.2: look at 3 in the list of 2: discovered, fromVertex[3] = 2, distance 2; "
-            "queue: 1, 3"])
-        self.assertEqual(lines[-3], "step 4.0: dequeue 3 (distance 2); queue empty")
+        self.assertEqual(list(TOOL.draw_steps(search)), [
+            "step 0: enqueue 0; queue: 0\n",
+            "step 1: dequeue 0 (distance 0), reaches 1, 2; queue: 1, 2\n",
+            "step 2: dequeue 1 (distance 1), reaches 3; queue: 2, 3\n",
+            "step 3: dequeue 2 (distance 1), reaches nothing new; queue: 3\n",
+            "step 4: dequeue 3 (distance 2), reaches 4; queue: 4\n",
+            "step 5: dequeue 4 (distance 3), reaches nothing new; queue empty\n",
+            "not reached: 5", "\n"])
 
 
 class Streams(unittest.TestCase):

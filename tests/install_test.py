@@ -3,8 +3,10 @@
 
 The installed program runs an installed example with the expected output, and the installed
 graph-paths-draw draws it; the manual pages,
-the changelog and the copyright file are where Debian looks for them, compressed where they
-should be; and the version is the same in the build, the changelogs and the manual page.
+the changelogs, the README and the copyright file are where Debian looks for them, compressed
+where they should be; and the version is the project's everywhere: debian/changelog,
+CHANGELOG.md, the installed manual pages' footers and graph-paths-draw --version, installed and
+in the source tree.
 
 The undo of an install into a prefix of one's own (the README's `~/.local`): after the install
 (twice), a package build and other installs from the same build tree, the README's undo leaves
@@ -25,7 +27,10 @@ import subprocess
 import sys
 import tempfile
 
+from packages import drawer_files
 from support.report import report
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tree
 
 
 # What the install into PREFIX holds, as the package holds it in /usr (but lintian's overrides),
@@ -33,13 +38,13 @@ from support.report import report
 INSTALLED = [
     "bin/graph-paths",
     "bin/graph-paths-draw",
+    "share/doc/graph-paths/CHANGELOG.md.gz",
+    "share/doc/graph-paths/README.md.gz",
     "share/doc/graph-paths/changelog.gz",
     "share/doc/graph-paths/copyright",
     *[f"share/doc/graph-paths/examples/{name}" for name in [
         "README.md", "cycle.txt", "grid.txt", "messages.txt", "tree.txt", "two-pieces.txt"]],
-    *[f"share/graph-paths/graph_paths_draw/{name}" for name in [
-        "__init__.py", "__main__.py", "cli.py", "drawings.py", "layout.py", "page.py",
-        "page/steps.css", "page/steps.html", "page/steps.js", "progress.py", "reader.py"]],
+    *[f"share/graph-paths/graph_paths_draw/{name}" for name in drawer_files(SOURCE)],
     "share/graph-paths/uninstall",
     "share/man/man1/graph-paths-draw.1.gz",
     "share/man/man1/graph-paths.1.gz",
@@ -92,6 +97,8 @@ def undo_checks(cmake, cpack, build, source, scratch):
     before = state(prefix)
     return (prefix_install_checks(cmake, build, source, scratch, prefix, before) +
             undo_all_checks(cmake, cpack, build, scratch, prefix, before) +
+            undo_symlink_checks(cmake, build, scratch, prefix, before) +
+            undo_folder_link_checks(cmake, build, scratch, prefix) +
             undo_changed_checks(cmake, build, prefix, before))
 
 
@@ -153,6 +160,62 @@ def undo_all_checks(cmake, cpack, build, scratch, prefix, before):
     return checks
 
 
+def undo_symlink_checks(cmake, build, scratch, prefix, before):
+    """A symlink put where an installed file was is not that file: the undo keeps it, follows
+    it nowhere, and leaves the file it points to, even one with the installed bytes."""
+    subprocess.run([cmake, "--install", build, "--prefix", prefix], **QUIET)
+    examples = os.path.join(prefix, "share", "doc", "graph-paths", "examples")
+    mine = os.path.join(scratch, "mine")
+    os.makedirs(mine, exist_ok=True)
+    links = {}
+    for name, text in [("grid.txt", None), ("tree.txt", b"my own tree\n")]:
+        path = os.path.join(examples, name)
+        target = os.path.join(mine, name)
+        with open(target, "wb") as f:
+            f.write(read(path) if text is None else text)
+        os.remove(path)
+        os.symlink(target, path)
+        links[path] = (target, read(target))
+    done = subprocess.run(["sh", os.path.join(prefix, "share", "graph-paths", "uninstall")],
+                          capture_output=True, text=True)
+    left = sorted(set(state(prefix)) - set(before))
+    kept = {path: os.path.islink(path) and os.readlink(path) == target and
+            read(target) == text for path, (target, text) in links.items()}
+    checks = [(f"symlinks where installed files were: the undo says nothing, status 0: "
+               f"{done.returncode}, {done.stderr!r}", done.returncode == 0 and not done.stderr),
+              (f"and keeps them, and the files they point to, one with the installed bytes: "
+               f"{kept}", all(kept.values())),
+              (f"and removes everything else it installed: {left}",
+               left == ["share/doc", "share/doc/graph-paths", "share/doc/graph-paths/examples",
+                        "share/doc/graph-paths/examples/grid.txt",
+                        "share/doc/graph-paths/examples/tree.txt"])]
+    shutil.rmtree(os.path.join(prefix, "share", "doc"))
+    return checks
+
+
+def undo_folder_link_checks(cmake, build, scratch, prefix):
+    """A symlink put where an installed folder was leads to someone else's files, even copies
+    with the installed bytes: the undo removes nothing through it."""
+    subprocess.run([cmake, "--install", build, "--prefix", prefix], **QUIET)
+    examples = os.path.join(prefix, "share", "doc", "graph-paths", "examples")
+    theirs = os.path.join(scratch, "their-examples")
+    shutil.move(examples, theirs)
+    os.symlink(theirs, examples)
+    copies = {name: read(os.path.join(theirs, name)) for name in os.listdir(theirs)}
+    done = subprocess.run(["sh", os.path.join(prefix, "share", "graph-paths", "uninstall")],
+                          capture_output=True, text=True)
+    kept = {name: os.path.isfile(os.path.join(theirs, name)) and
+            read(os.path.join(theirs, name)) == text for name, text in copies.items()}
+    checks = [(f"a symlink where an installed folder was: the undo ends with status 0: "
+               f"{done.returncode}, {done.stderr!r}", done.returncode == 0),
+              (f"and removes none of the files it leads to: {kept}",
+               copies and all(kept.values()) and os.path.islink(examples))]
+    os.remove(examples)
+    shutil.rmtree(os.path.join(prefix, "share", "doc"))
+    shutil.rmtree(theirs)
+    return checks
+
+
 def undo_changed_checks(cmake, build, prefix, before):
     """A file changed since the install stays, with the folders that hold it."""
     checks = []
@@ -209,10 +272,11 @@ def installed_tree_checks(source, usr):
     doc = os.path.join(usr, "share", "doc", "graph-paths")
     checks = [check("bin/graph-paths is an executable",
                     os.access(os.path.join(usr, "bin", "graph-paths"), os.X_OK))]
-    checks.append(check("share/doc/graph-paths/changelog.gz is the package's changelog, "
-                        "compressed",
-                        gzip.decompress(read(os.path.join(doc, "changelog.gz"))) ==
-                        read(os.path.join(source, "debian", "changelog"))))
+    for installed, name in [("changelog.gz", "debian/changelog"),
+                            ("CHANGELOG.md.gz", "CHANGELOG.md"), ("README.md.gz", "README.md")]:
+        checks.append(check(f"share/doc/graph-paths/{installed} is {name}, compressed",
+                            gzip.decompress(read(os.path.join(doc, installed))) ==
+                            read(os.path.join(source, name))))
     copyright_text = read(os.path.join(doc, "copyright")).decode()
     licence = read(os.path.join(source, "LICENSE")).decode()
     licence = licence[licence.index("Permission"):].rstrip("\n").split("\n")
@@ -236,15 +300,18 @@ def installed_tree_checks(source, usr):
     return checks
 
 
-def manual_page_checks(build, source, usr):
-    """The manual pages of the install into /usr (staged), compressed, and in the manifest."""
+def manual_page_checks(build, source, usr, version):
+    """The manual pages of the install into /usr (staged), compressed, their footers naming
+    the version, and in the manifest."""
     checks = []
     for page in ["graph-paths.1", "graph-paths-draw.1"]:
         installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
-        checks.append(check(f"share/man/man1/{page}.gz is the page, compressed",
-                            os.path.exists(installed) and
-                            gzip.decompress(read(installed)) ==
-                            read(os.path.join(source, "doc", page))))
+        wanted = read(os.path.join(source, "doc", page)).replace(
+            b"\n.Os graph-paths\n", f"\n.Os graph-paths {version}\n".encode())
+        checks.append(check(f"share/man/man1/{page}.gz is the page, compressed, its .Os line "
+                            f"'graph-paths {version}'", os.path.exists(installed) and
+                            gzip.decompress(read(installed)) == wanted and
+                            f".Os graph-paths {version}\n".encode() in wanted))
     manifest = read(os.path.join(build, "install_manifest.txt")).decode().splitlines()
     checks.append(check("the manifest lists both pages written at install time",
                         all(f"/usr/share/man/man1/{page}" in manifest
@@ -252,10 +319,15 @@ def manual_page_checks(build, source, usr):
     return checks
 
 
-def installed_program_checks(source, usr):
+def installed_program_checks(source, usr, version):
     """The installed program runs the installed grid example; the installed graph-paths-draw
-    draws that session, and writes its page."""
+    says the project's version, draws that session, and writes its page."""
     checks = []
+    said = subprocess.run([os.path.join(usr, "bin", "graph-paths-draw"), "--version"],
+                          capture_output=True, text=True, timeout=30)
+    checks.append(check(f"the installed graph-paths-draw --version says {said.stdout!r}",
+                        said.returncode == 0 and
+                        said.stdout == f"graph-paths-draw {version}\n"))
     program = os.path.join(usr, "bin", "graph-paths")
     with open(os.path.join(usr, "share", "doc", "graph-paths", "examples", "grid.txt"),
               "rb") as stdin:
@@ -319,17 +391,28 @@ def page_example_checks(cmake, build):
 
 
 def version_checks(source, version):
-    """The version is the same in the build, the changelogs and the manual pages."""
-    first_entry = re.search(r"^## (\S+)", read(os.path.join(source, "CHANGELOG.md")).decode(),
-                            re.M)
+    """The project's version (CMakeLists.txt's, given) is debian/changelog's and the latest
+    release's of CHANGELOG.md; the source states it nowhere else: the manual pages name none
+    (the install writes it), and the drawer in the source tree reads CMakeLists.txt."""
+    text = read(os.path.join(source, "CHANGELOG.md")).decode()
+    released = re.search(r"^## (\d\S*)", text, re.M)
     package_entry = re.match(r"graph-paths \((\S+)\)", read(
         os.path.join(source, "debian", "changelog")).decode())
     doc = os.path.join(source, "doc")
-    return [check(f"CHANGELOG.md, debian/changelog and the manual pages give version {version}",
-                  first_entry and first_entry.group(1) == version and
-                  package_entry and package_entry.group(1) == version and
-                  all(f".Os graph-paths {version}\n" in read(os.path.join(doc, page)).decode()
-                      for page in os.listdir(doc) if page.endswith(".1")))]
+    footers = sorted({line for page in os.listdir(doc) if page.endswith(".1")
+                      for line in read(os.path.join(doc, page)).decode().splitlines()
+                      if line.startswith(".Os")})
+    drawer = subprocess.run([os.path.join(source, "tools", "graph-paths-draw"), "--version"],
+                            capture_output=True, text=True, timeout=30).stdout
+    return [check(f"debian/changelog's version is the project's, {version}: "
+                  f"{package_entry and package_entry.group(1)}",
+                  package_entry and package_entry.group(1) == version),
+            check(f"and so is CHANGELOG.md's latest release: {released and released.group(1)}",
+                  released and released.group(1) == version),
+            check(f"the source's manual pages name no version: {footers}",
+                  footers == [".Os graph-paths"]),
+            check(f"the source tree's graph-paths-draw --version: {drawer!r}",
+                  drawer == f"graph-paths-draw {version}\n")]
 
 
 def main():
@@ -342,8 +425,8 @@ def main():
                        env=dict(os.environ, DESTDIR=destdir), stdout=subprocess.DEVNULL)
         usr = os.path.join(destdir, "usr")
         checks += installed_tree_checks(source, usr)
-        checks += manual_page_checks(build, source, usr)
-        checks += installed_program_checks(source, usr)
+        checks += manual_page_checks(build, source, usr, version)
+        checks += installed_program_checks(source, usr, version)
         checks += readme_command_checks(source, usr)
     checks += page_example_checks(cmake, build)
     checks += version_checks(source, version)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Lint: every Python file of tools/, tests/ and bench/ read by pyflakes (Debian's python3's)
 and pycodestyle at 100 columns, and the shell scripts (the drawer's launcher, the benchmark and
-CI scripts) by shellcheck; each tool's notes are printed under its case.
+CI scripts, the package's tests) by shellcheck; each tool's notes are printed under its case.
 
 usage: lint_test.py PROJECT
 """
@@ -15,7 +15,8 @@ import sys
 from support.report import report_cases
 
 SHELL_SCRIPTS = ["tools/graph-paths-draw", "bench/draw", "bench/run", ".ci/run",
-                 "fuzz/run-afl.sh"]
+                 "fuzz/run-afl.sh", "debian/tests/transcripts", "debian/tests/examples",
+                 "debian/tests/draw", "debian/tests/no-graphviz"]
 
 
 def python_files(project):

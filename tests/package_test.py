@@ -3,7 +3,7 @@
 installed files, each folder and program 0755 and every other file 0644, owned by root; every
 time in it (ar members, control and data entries) is SOURCE_DATE_EPOCH when that is set and
 the release's date in debian/changelog otherwise; its control fields are the expected ones
-(dependencies from dpkg-shlibdeps and python3, graphviz recommended, the description of
+(dependencies from dpkg-shlibdeps and python3 3.8 or later, graphviz recommended, the description of
 debian/control); its program is stripped and hardened; lintian finds no error or warning; the
 maintainer option names the package's maintainer and nothing else; and two release builds of
 the same source in two folders, under umask 0002 and 0022, give the same package, byte for
@@ -24,12 +24,17 @@ import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
 import packages
+from packages import drawer_files
 from support.report import report
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tree
 
 
 FILES = [
     "usr/bin/graph-paths",
     "usr/bin/graph-paths-draw",
+    "usr/share/doc/graph-paths/CHANGELOG.md.gz",
+    "usr/share/doc/graph-paths/README.md.gz",
     "usr/share/doc/graph-paths/changelog.gz",
     "usr/share/doc/graph-paths/copyright",
     "usr/share/doc/graph-paths/examples/README.md",
@@ -38,17 +43,7 @@ FILES = [
     "usr/share/doc/graph-paths/examples/messages.txt",
     "usr/share/doc/graph-paths/examples/tree.txt",
     "usr/share/doc/graph-paths/examples/two-pieces.txt",
-    "usr/share/graph-paths/graph_paths_draw/__init__.py",
-    "usr/share/graph-paths/graph_paths_draw/__main__.py",
-    "usr/share/graph-paths/graph_paths_draw/cli.py",
-    "usr/share/graph-paths/graph_paths_draw/drawings.py",
-    "usr/share/graph-paths/graph_paths_draw/layout.py",
-    "usr/share/graph-paths/graph_paths_draw/page.py",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.css",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.html",
-    "usr/share/graph-paths/graph_paths_draw/page/steps.js",
-    "usr/share/graph-paths/graph_paths_draw/progress.py",
-    "usr/share/graph-paths/graph_paths_draw/reader.py",
+    *[f"usr/share/graph-paths/graph_paths_draw/{name}" for name in drawer_files(SOURCE)],
     "usr/share/lintian/overrides/graph-paths",
     "usr/share/man/man1/graph-paths-draw.1.gz",
     "usr/share/man/man1/graph-paths.1.gz",
@@ -112,6 +107,7 @@ def main():
         checks += lintian_checks(deb)
         checks += given_epoch_checks(cpack, build, out, version, arch, unset, contents)
     checks += reproducible(cmake, cpack, source, build, arch, version, read(deb_kept), unset)
+    checks += callers_flags_checks(cmake, source, build, unset)
     return report(checks)
 
 
@@ -147,8 +143,9 @@ def control_checks(source, out, version, arch, deb, contents):
               "Description": described(source)}
     for name, value in wanted.items():
         checks.append((f"{name}: {control.get(name)!r}", control.get(name) == value))
-    checks.append((f"Depends, from dpkg-shlibdeps and python3: {control.get('Depends')!r}",
-                   re.fullmatch("python3, " + SHLIBS, control.get("Depends", ""))))
+    checks.append((f"Depends, from dpkg-shlibdeps and python3 (>= 3.8): "
+                   f"{control.get('Depends')!r}",
+                   re.fullmatch(r"python3 \(>= 3\.8\), " + SHLIBS, control.get("Depends", ""))))
     checks.append((f"no other field: {sorted(control)}",
                    sorted(control) == sorted([*wanted, "Depends"])))
     return checks
@@ -211,6 +208,48 @@ def build_tree(cmake, cpack, source, tree, umask, options, environment):
                     "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *options], **run)
     subprocess.run([cmake, "--build", tree], **run)
     subprocess.run([cpack, "-G", "DEB"], cwd=tree, **run)
+
+
+def callers_flags_checks(cmake, source, build, environment):
+    """The hardening flags are added only where the caller's flags do not choose them: with a
+    distribution's own (a _FORTIFY_SOURCE=3, the stack protector, relro and now), each is on
+    the program's command lines once, the caller's; with a build type that names no flags of
+    its own (a Debian build under noopt: None, -O0), no fortification at all."""
+    checks = []
+    cases = [("a distribution's flags", "RelWithDebInfo",
+              {"CXXFLAGS": "-g -O2 -fstack-protector-strong -U_FORTIFY_SOURCE "
+                           "-D_FORTIFY_SOURCE=3", "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"},
+              [("-D_FORTIFY_SOURCE=3", 1), ("-D_FORTIFY_SOURCE=2", 0),
+               ("-fstack-protector-strong", 1)], 1),
+             ("noopt", "None",
+              {"CXXFLAGS": "-g -O0 -fstack-protector-strong",
+               "LDFLAGS": "-Wl,-z,relro -Wl,-z,now"},
+              [("_FORTIFY_SOURCE", 0), ("-fstack-protector-strong", 1)], 1),
+             ("no flags", "RelWithDebInfo", {}, [("-D_FORTIFY_SOURCE=2", 1),
+                                                 ("-fstack-protector-strong", 1)], 1)]
+    for what, build_type, flags, wanted, links in cases:
+        tree = os.path.join(build, "callers-flags")
+        shutil.rmtree(tree, ignore_errors=True)
+        subprocess.run([cmake, "-S", source, "-B", tree, "-G", "Ninja",
+                        f"-DCMAKE_BUILD_TYPE={build_type}", "-DGRAPH_PATHS_TESTS=OFF",
+                        "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], check=True,
+                       stdout=subprocess.DEVNULL,
+                       env={**{k: v for k, v in environment.items()
+                               if k not in ("CXXFLAGS", "CPPFLAGS", "LDFLAGS")}, **flags})
+        with open(os.path.join(tree, "compile_commands.json")) as f:
+            commands = [entry["command"] for entry in json.load(f) if "/src/" in entry["file"]]
+        with open(os.path.join(tree, "build.ninja")) as f:
+            ninja = f.read()
+        link = re.search(r"^build graph-paths: .*\n((?:  .*\n)*)", ninja, re.M).group(1)
+        counts = {flag: sorted({c.count(flag) for c in commands}) for flag, _ in wanted}
+        link_counts = [link.count("-z,relro"), link.count("-z,now")]
+        checks.append((f"with {what}: {len(commands)} compile lines, each with {counts}; the "
+                       f"link's relro and now {link_counts}",
+                       len(commands) == 3 and
+                       all(counts[flag] == [n] for flag, n in wanted) and
+                       link_counts == [links, links]))
+    shutil.rmtree(os.path.join(build, "callers-flags"), ignore_errors=True)
+    return checks
 
 
 def reproducible(cmake, cpack, source, build, arch, version, deb, environment):

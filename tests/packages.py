@@ -2,6 +2,7 @@
 archives, exactly as stored (modes, owners, times), and what is not standard in them."""
 
 import io
+import os
 import tarfile
 
 
@@ -68,3 +69,16 @@ def contents(deb):
             if path:  # dpkg-deb stores the root folder, cpack does not
                 found[path] = (entry.type, entry.mode, body)
     return found
+
+
+def drawer_files(source):
+    """The drawer's files that an install takes from the source tree, relative to its package
+    folder, sorted: its modules and the page's sources (a module added to the tool is installed
+    with it), and the version file the build writes beside them."""
+    tool = os.path.join(source, "tools", "graph_paths_draw")
+    names = ["version.py"]
+    for folder, subfolders, files in os.walk(tool):
+        subfolders[:] = [name for name in subfolders if name != "__pycache__"]
+        names += [os.path.relpath(os.path.join(folder, name), tool) for name in files
+                  if name.endswith((".py", ".html", ".css", ".js"))]
+    return sorted(names)

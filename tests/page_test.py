@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium).
+"""The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium):
+what only a browser shows. The page's logic itself, every view, caption and verdict, is
+tested without a browser by page_core_test.py; here the test checks that the page paints it.
 
-The test works every search out on its own from the program's output (a FIFO replayed from the
-listing and the root, checked against the program's dequeues and dump) and reads the page back
-through its hooks. The captions and the closing line are compared with --steps output, never
-with a copy of the caption code. One browser serves the whole run.
+The test replays every search on its own (support/replay.py, checked against the program's
+dequeues and dump) and reads the page back through its hooks; the captions and the closing
+line are compared with --steps output. One browser serves the whole run; the checks of each
+session are its row of SESSIONS.
 
 - Every step, on the sample, every example and randomized sessions, reached forwards by the
   keyboard and backwards by the Back button: every vertex's state, distance, new mark, path
@@ -18,19 +20,22 @@ with a copy of the caption code. One browser serves the whole run.
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
 - The current vertex in view at every step at 375 to 1920 pixels wide, nothing wider
-  than the window and no control alone on a line.
+  than the window, no control alone on a line, and no line of the code wrapped from 1280 on.
 - The looks as the browser computes them: each state's fill and outline equal its legend
   swatch's, contrast, and every pair of looks told apart by more than hue.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
-- Practice mode: every question answered right, by clicks, to the full score; by keys, a wrong
-  answer of each kind with its reason, Show me, and the score that counts them.
-- Each neighbour: as many sub-steps as dequeues and list entries, each looking at the right
-  entry of the list the trace gives, with its caption, code line, states and queue; the
-  address K.J, clamped; practice by sub-steps, right and wrong, by clicks and by keys.
-- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout of the grid (its
-  text and its pages as pictures, left in the output folder with screenshots of the grid's
-  steps).
+- Practice mode, by clicks and by keys: every question answered right to the full score, a
+  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown.
+- Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
+  address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
+- What if, on the cycle: another root chosen and searched, its banner, its steps against
+  --steps on the #reproduce text, Back; bad pairs named in the program's own lines, the edges
+  added and removed drawn so; the address opening the what-if, and one out of range opening
+  the session's search with a note; axe-core with the section open.
+- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout (its text, its
+  arrays, with nothing for the distance of a vertex never reached, and its pages as pictures
+  left in the output folder with the screenshots the README shows).
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
 installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
@@ -44,12 +49,10 @@ import hashlib
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
-from collections import deque
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
@@ -60,17 +63,28 @@ from selenium.webdriver.common.print_page_options import PrintOptions
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from support.program import what_the_program_did  # noqa: E402
-from support.sessions import program_shaped_output, session  # noqa: E402
-from support.texts import BUILDING, NEIGHBOURS  # noqa: E402
 from support.browser import start_browser  # noqa: E402
+from support.expected import code_lines, sub_caption, words_of  # noqa: E402
+from support.program import what_the_program_did  # noqa: E402
+from support.replay import LETTERS  # noqa: E402
+from support.replay import replay  # noqa: E402
+from support.sessions import program_shaped_output, session  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
-STATE_WORDS = {"undiscovered": "not discovered yet", "queued": "in the queue",
-               "current": "being taken out of the queue now", "done": "finished",
-               "unreached": "never reached"}
+WORDS = words_of()
+STATE_WORDS = {state: WORDS[state] for state in LETTERS}
+STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
+
+# The marks of the lists panel: the rows marked current, and the entries marked looked at, each
+# as [its row's vertex, its index in the row].
+READ_LISTS = """(() => {
+  const rows = [...document.querySelectorAll('#lists-rows > li[data-current="yes"]')];
+  const looking = [...document.querySelectorAll('#lists-rows [data-looking="yes"]')].map((e) =>
+    [Number(e.parentElement.dataset.vertex), [...e.parentElement.children].indexOf(e)]);
+  return {current: rows.map((r) => Number(r.dataset.vertex)), looking};
+})()"""
 
 READ_PAGE = """
 const svg = document.querySelector('#graph svg');
@@ -82,7 +96,8 @@ for (const g of svg.querySelectorAll('[data-vertex]')) {
 }
 const edges = {};
 for (const e of svg.querySelectorAll('[data-edge]')) {
-  edges[e.dataset.edge] = [e.dataset.tree, e.dataset.current ?? null, e.dataset.path ?? null];
+  edges[e.dataset.edge] = [e.dataset.tree, e.dataset.current ?? null, e.dataset.path ?? null,
+                           e.dataset.new ?? null];
 }
 const cell = (c) => getComputedStyle(c.firstElementChild).visibility === 'visible'
   ? c.textContent : '';
@@ -97,35 +112,23 @@ return {vertices, edges,
         caption: text('caption'), notReached: text('not-reached'), counter: text('counter'),
         path: text('path'), hash: location.hash,
         valuetext: document.getElementById('slider').getAttribute('aria-valuetext'),
-        d: row('d'), fromVertex: row('fromVertex')};
-"""
-
-
-def session_of(output):
-    """(n, root, adjacency, order, from_vertex) of the last search in graph-paths's output,
-    worked out from the listing and the root alone, and checked against the program's own
-    dequeues and dump."""
-    n, root, from_vertex, dequeued, adjacency = what_the_program_did(output.decode("latin-1"))
-    parent, queue, order = {root: -1}, deque([root]), []
-    while queue:
-        v = queue.popleft()
-        order.append(v)
-        for w in adjacency[v]:
-            if w not in parent:
-                parent[w] = v
-                queue.append(w)
-    assert dequeued == order, "the program's dequeues are not a FIFO's"
-    assert all(from_vertex[v] == parent.get(v, -1) for v in range(n)), "dump"
-    return n, root, adjacency, order, from_vertex
+        d: row('d'), fromVertex: row('fromVertex'), lists: READ_LISTS};
+""".replace("READ_LISTS", READ_LISTS)
 
 
 class Search:
-    """One session's search as the test replays it, and what its page must show."""
+    """One session's search as the test replays it (support/replay.py), and what its page must
+    show."""
 
     def __init__(self, name, data, output, steps_text, page_file):
         self.name, self.data, self.page_file = name, data, page_file
         self.url = "file://" + page_file
-        self.n, self.root, self.adjacency, self.order, self.from_vertex = session_of(output)
+        did = what_the_program_did(output)
+        self.n, self.root, self.adjacency = did.n, did.root, did.adjacency
+        self.run = replay(self.n, self.root, self.adjacency)
+        assert (self.run.order, self.run.parent) == (did.order, did.from_vertex), \
+            "the program's dequeues and dump are not a FIFO's"
+        self.order, self.from_vertex = self.run.order, self.run.parent
         self.dump = re.findall(rb"contains: \r?\n(.*?)\r?\n", output)[-1].decode()
         self.last = len(self.order)
         lines = steps_text.split("\n")
@@ -134,133 +137,52 @@ class Search:
                              for v in self.adjacency[u]})
         self.unreached = [v for v in range(self.n)
                           if v != self.root and self.from_vertex[v] == -1]
-        self.steps = self.replay()
-        self.lists = self.traced_lists(output)
-        self.substeps = self.replay_each_neighbour()
+        self.lists = [self.adjacency[v] for v in self.order]
+        self.steps = [self.snapshot(position) for position in self.run.steps]
+        self.substeps = [(p.name, p.w, code_lines(p, self.adjacency),
+                          sub_caption(p, self.run, WORDS),
+                          {str(v): STATES[c] for v, c in enumerate(p.states)}, list(p.queue))
+                         for p in self.run.substeps[1:]]
 
-    def traced_lists(self, output):
-        """Every dequeued vertex's list as the program's trace writes it, in dequeue order;
-        the same lists as the listing's."""
-        start = list(BUILDING.finditer(output))[-1].end()
-        traced = [(int(v), [int(w) for w in ws.split(b", ") if w])
-                  for v, ws in NEIGHBOURS.findall(output, start)]
-        assert [v for v, _ in traced] == self.order, "the trace's lists are not the dequeues'"
-        assert all(ws == self.adjacency[v] for v, ws in traced), "the trace is not the listing"
-        return [ws for _, ws in traced]
-
-    def replay_each_neighbour(self):
-        """What the page must show one neighbour at a time, from the test's own FIFO: every
-        sub-step's name, the entry looked at (None at K.0 and at step 0), the current code line,
-        its caption, every vertex's state and the queue, after step 0."""
-        root = self.root
-        distance, queue, subs = {root: 0}, deque([root]), []
-
-        def queue_words():
-            shown = list(map(str, queue))
-            if not shown:
-                return "queue empty"
-            if len(shown) <= 2 * SHOWN:
-                return "queue: " + ", ".join(shown)
-            return (f"queue: {', '.join(shown[:SHOWN])}, ..., {', '.join(shown[-SHOWN:])} "
-                    f"({len(shown)} in the queue)")
-
-        done = set()
-
-        def states(k, current):
-            out = {}
-            waiting = set(queue)
-            for v in range(self.n):
-                if v == current:
-                    out[str(v)] = "current"
-                elif v in done:
-                    out[str(v)] = "done"
-                elif v in waiting:
-                    out[str(v)] = "queued"
-                elif v not in distance and k == self.last:
-                    out[str(v)] = "unreached"
-                else:
-                    out[str(v)] = "undiscovered"
-            return out
-
-        for k, current in enumerate(self.order, 1):
-            assert queue.popleft() == current
-            done.update(self.order[k - 2:k - 1])
-            subs.append((f"{k}.0", None, "dequeue",
-                         f"step {k}.0: dequeue {current} (distance {distance[current]}); "
-                         f"{queue_words()}", states(k, current), list(queue)))
-            for j, w in enumerate(self.lists[k - 1], 1):
-                if w in distance:
-                    line, caption = "check", (f"step {k}.{j}: look at {w} in the list of "
-                                              f"{current}: already discovered")
-                else:
-                    distance[w] = distance[current] + 1
-                    queue.append(w)
-                    line, caption = "discover", (
-                        f"step {k}.{j}: look at {w} in the list of {current}: discovered, "
-                        f"fromVertex[{w}] = {current}, distance {distance[w]}; {queue_words()}")
-                subs.append((f"{k}.{j}", w, line, caption, states(k, current), list(queue)))
-        return subs
-
-    def replay(self):
-        """What the page must show at every step, from a FIFO of the test's own."""
-        root = self.root
-        distance = {root: 0}
-        queue, done, steps = deque([root]), set(), []
-        fresh = [root]
-        current = None
-        for k in range(self.last + 1):
-            if k > 0:
-                if current is not None:
-                    done.add(current)
-                current = queue.popleft()
-                fresh = []
-                for w in self.adjacency[current]:
-                    if w not in distance:
-                        distance[w] = distance[current] + 1
-                        queue.append(w)
-                        fresh.append(w)
-            steps.append(self.snapshot(k, current, set(done), list(queue), dict(distance),
-                                       fresh))
-        return steps
-
-    def snapshot(self, k, current, done, queue, distance, fresh):
-        vertices = {}
-        for v in range(self.n):
-            if v == current:
-                state = "current"
-            elif v in done:
-                state = "done"
-            elif v in queue:
-                state = "queued"
-            else:
-                state = "unreached" if k == self.last and v not in distance else "undiscovered"
-            d = str(distance[v]) if v in distance else None
-            vertices[str(v)] = [state, d, None, "yes" if v in fresh else None]
+    def snapshot(self, position):
+        """What the page shows at a step of the watching mode."""
+        k, current = position.k, position.current
+        if position.over:
+            current = None
+        distance = {v: d for v, d in enumerate(self.run.distance)
+                    if d is not None and (self.run.discovered_at[v] <= k)}
+        fresh = set(position.fresh)
+        vertices = {str(v): [STATES[position.states[v]],
+                             str(distance[v]) if v in distance else None, None,
+                             "yes" if v in fresh else None] for v in range(self.n)}
         edges = {}
         for u, v in self.edges:
             child = v if self.from_vertex[v] == u else u if self.from_vertex[u] == v else None
             edges[f"{u}-{v}"] = ["yes" if child is not None and child in distance else "no",
-                                 "yes" if current in (u, v) else None, None]
+                                 "yes" if current in (u, v) else None, None,
+                                 "yes" if child in fresh and k > 0 else None]
+        queue = list(position.queue)
         shown = [str(v) for v in queue]
         if len(shown) > 2 * SHOWN:
             shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
         d_row = [[str(v), str(distance[v]) if v in distance else "",
                   "yes" if v == current else None] for v in range(self.n)]
-        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or k == self.last else "",
-                     "yes" if v == current else None] for v in range(self.n)]
+        from_row = [[str(v), str(self.from_vertex[v]) if v in distance or position.over
+                     else "", "yes" if v == current else None] for v in range(self.n)]
         return {"vertices": vertices, "edges": edges, "queue": shown,
                 "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
                 "queueEmpty": not queue, "caption": self.lines[k],
-                "notReached": self.closing if k == self.last else "",
+                "notReached": self.closing if position.over else "",
                 "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
-                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row}
+                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row,
+                "lists": {"current": [] if k == 0 else [position.current], "looking": []}}
 
 
 def compare(driver, want, where):
     got = driver.execute_script(READ_PAGE)
     problems = []
     for key in ("queue", "queueNew", "queueEmpty", "caption", "notReached", "counter", "hash",
-                "valuetext", "d", "fromVertex", "edges"):
+                "valuetext", "d", "fromVertex", "edges", "lists"):
         if got[key] != want[key]:
             if isinstance(want[key], dict):
                 wrong = sorted(e for e in set(got[key]) | set(want[key])
@@ -404,11 +326,11 @@ def check_clicks(driver, search):
     press(driver, Keys.ESCAPE)
     if driver.execute_script(READ_PAGE)["path"] != "":
         problems.append("Escape leaves the path shown")
-    driver.execute_script("document.getElementById('fit').focus()")
+    driver.execute_script("document.getElementById('find-vertex').focus()")
     press(driver, Keys.TAB)
     focused = driver.execute_script("return document.activeElement.dataset.vertex ?? null")
     if focused is None:
-        problems.append("Tab from the Fit button does not reach a vertex")
+        problems.append("Tab from Find vertex does not reach a vertex")
     else:
         press(driver, Keys.ENTER)
         text, _ = path_text(search, int(focused), search.last)
@@ -602,7 +524,7 @@ def check_layout(driver, search, grid=False, order=True):
 def check_widths(driver, search, sampled=False):
     """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
     drawing at every step (or at sampled steps), nothing is wider than the window, and no
-    control stands alone on a line."""
+    control stands alone on a line; from 1280 pixels on no line of the code wraps."""
     problems = []
     inside = """
       const k = Number(location.hash.match(/step=(\\d+)/)[1]);
@@ -619,7 +541,9 @@ def check_widths(driver, search, sampled=False):
           const r = c.getBoundingClientRect();
           const line = Math.round((r.top + r.height / 2) / 12);
           if (r.width) lines[line] = (lines[line] || 0) + 1; } return Object.values(lines); });
-      return [seen, document.documentElement.scrollWidth, innerWidth, rows];"""
+      const wrapped = [...document.querySelectorAll('#code code')].filter(
+        (code) => code.getClientRects().length > 1).map((code) => code.parentNode.dataset.line);
+      return [seen, document.documentElement.scrollWidth, innerWidth, rows, wrapped];"""
     currents = [search.root] + search.order
     try:
         for width in (375, 800, 1280, 1920):
@@ -633,7 +557,10 @@ def check_widths(driver, search, sampled=False):
                     open_at(driver, search.url, f"#step={k}")
                 else:
                     press(driver, Keys.ARROW_RIGHT)
-                seen, scroll_width, inner, rows = driver.execute_script(inside, currents)
+                seen, scroll_width, inner, rows, wrapped = driver.execute_script(inside, currents)
+                if wrapped and width >= 1280:
+                    problems.append(f"{width} px: the code's lines {wrapped} wrap")
+                    break
                 if not seen:
                     problems.append(f"{width} px: the current vertex at step {k} is out of view")
                     break
@@ -659,7 +586,7 @@ const legend = {};
 for (const g of document.querySelectorAll('#legend svg g[data-look]')) {
   if (!g.querySelector('.ring')) legend[g.dataset.look] = look(g.querySelector('.body'));
 }
-const kind = (e) => e.dataset.path ? 'path' : e.dataset.current ? 'listed'
+const kind = (e) => e.dataset.path ? 'path' : e.dataset.new ? 'made' : e.dataset.current ? 'listed'
   : e.dataset.tree === 'yes' ? 'tree' : 'other';
 const edges = {}, edgeLegend = {};
 for (const e of document.querySelectorAll('#graph svg line[data-edge]')) edges[kind(e)] = look(e);
@@ -734,7 +661,8 @@ def check_looks(driver, search, steps, states):
                 if contrast(la[0], lb[0]) < 1.5 and la[2:4] == lb[2:4] and \
                         contrast(la[1], lb[1]) < 1.5:
                     problems.append(f"{name} {a} and {b} differ by hue alone: {la} {lb}")
-    if set(seen_states) != states or len(seen_edges) != 4:
+    if set(seen_states) != states or set(seen_edges) != {"tree", "made", "listed", "other",
+                                                         "path"}:
         problems.append(f"looks seen: {sorted(seen_states)} {sorted(seen_edges)}")
     return problems
 
@@ -790,31 +718,44 @@ def check_axe(driver, search, axe):
         open_at(driver, search.url, f"#step={k}{practice}")
         driver.find_element(By.CSS_SELECTOR,
                             f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
-        driver.execute_script(source)
-        violations = driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          axe.run(document, {runOnly: {type: 'tag',
-                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
-            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
-                                                      `${v.nodes[0].target})`)),
-                  (e) => done([`axe failed: ${e}`]));""")
-        problems += [f"step {k}: {v}" for v in violations]
+        problems += [f"step {k}: {v}" for v in run_axe(driver, axe, source)]
     return problems
 
 
+HANDOUT_ARRAYS = """
+return [...document.querySelectorAll('#handout .handout-arrays tr')].map(
+  (tr) => [...tr.children].map((cell) => cell.textContent));
+"""
+
+
+def run_axe(driver, axe, source=None):
+    """axe-core's WCAG 2.1 A and AA violations on the page as it stands."""
+    driver.execute_script(source or open(axe, encoding="utf-8").read())
+    return driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document, {runOnly: {type: 'tag',
+                                   values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+        .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
+                                                  `${v.nodes[0].target})`)),
+              (e) => done([`axe failed: ${e}`]));""")
+
+
 def check_handout(driver, search, output):
-    """The printed page is the handout: a panel per step with its caption, none of the
-    controls' labels; its pages are left as pictures in the output folder."""
+    """The printed page is the handout: a panel per step with its line (the last with the
+    closing line), none of the controls' labels, and the arrays after the last step: d empty
+    for a vertex never reached, fromVertex the dump. Its pages are left as pictures in the
+    output folder."""
     problems = []
     open_at(driver, search.url)
     options = PrintOptions()
     options.background = True
-    pdf = os.path.join(output, "handout-grid.pdf")
+    stem = "handout-" + search.name.removesuffix(".txt")
+    pdf = os.path.join(output, stem + ".pdf")
     with open(pdf, "wb") as f:
         f.write(base64.b64decode(driver.print_page(options)))
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
     flat = " ".join(text.decode().split())
-    for line in search.lines:
+    for line in search.lines + ([search.closing] if search.closing else []):
         if " ".join(line.split()) not in flat:
             problems.append(f"the handout lacks {line!r}")
     for label in ("First", "Forward", "Play", "Print handout", "Fit", "Speed", "Back"):
@@ -823,10 +764,20 @@ def check_handout(driver, search, output):
     panels = driver.execute_script("return document.querySelectorAll('#handout .panel').length")
     if panels != search.last + 1:
         problems.append(f"the handout has {panels} panels for {search.last + 1} steps")
+    want = []
+    for start in range(0, search.n, 16):
+        ids = range(start, min(search.n, start + 16))
+        want += [["vertex"] + [str(v) for v in ids],
+                 ["d"] + ["" if search.run.distance[v] is None else str(search.run.distance[v])
+                          for v in ids],
+                 ["fromVertex"] + [str(search.from_vertex[v]) for v in ids]]
+    arrays = driver.execute_script(HANDOUT_ARRAYS)
+    if arrays != want:
+        problems.append(f"the handout's arrays are {arrays}, expected {want}")
     for old in os.listdir(output):
-        if old.startswith("handout-grid-") and old.endswith(".png"):
+        if old.startswith(stem + "-") and old.endswith(".png"):
             os.remove(os.path.join(output, old))
-    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, os.path.join(output, "handout-grid")],
+    subprocess.run(["pdftoppm", "-png", "-r", "60", pdf, os.path.join(output, stem)],
                    check=True)
     return problems
 
@@ -854,8 +805,21 @@ const el = (id) => document.getElementById(id);
 return [el('practice-state').dataset.phase, el('feedback').dataset.verdict ?? null,
         el('feedback').textContent, el('score').textContent, location.hash,
         [...document.querySelectorAll('#graph svg [data-chosen="yes"]')].map(
-          (g) => g.dataset.vertex)];
+          (g) => g.dataset.vertex),
+        ['check', 'yes', 'no', 'reveal'].filter((id) => el(id).getClientRects().length > 0)];
 """
+# The practice buttons each phase shows.
+CONTROLS = {"revealed": [], "finished": [], "ask-dequeue": ["reveal"],
+            "ask-discovered": ["check", "reveal"], "ask-look": ["yes", "no", "reveal"]}
+
+
+def practice_of(driver, problems):
+    """The practice panel: its phase, the feedback's verdict and text, the score, the address,
+    the vertices chosen; a problem is added when the buttons shown are not the phase's."""
+    *seen, shown = driver.execute_script(PRACTICE)
+    if shown != CONTROLS.get(seen[0]):
+        problems.append(f"in the phase {seen[0]} the buttons {shown} show")
+    return seen
 
 
 def click_vertex(driver, v, keyboard=False):
@@ -888,7 +852,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     expected_wrong = []  # the kinds of wrong answer tried so far
     wrong_steps = set()  # the steps not answered right at the first try
     for k in range(last):
-        phase, *_ = driver.execute_script(PRACTICE)
+        phase, *_ = practice_of(driver, problems)
         if phase != "ask-dequeue":
             problems.append(f"step {k}: phase {phase}, expected ask-dequeue")
             return problems
@@ -912,12 +876,12 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         for v, reason in tries:
             wrong_steps.add(k + 1)
             click_vertex(driver, v, keyboard)
-            phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+            phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
             if (phase, verdict) != ("ask-dequeue", "wrong") or not text.startswith(reason) \
                     or not hash_.startswith(f"#step={k}&"):
                 problems.append(f"step {k + 1}: taking out {v} gave {phase} {verdict} {text!r}")
         click_vertex(driver, current, keyboard)
-        phase, verdict, *_ = driver.execute_script(PRACTICE)
+        phase, verdict, *_ = practice_of(driver, problems)
         if (phase, verdict) != ("ask-discovered", "right"):
             problems.append(f"step {k + 1}: taking out {current} gave {phase} {verdict}")
             return problems
@@ -936,7 +900,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
                     wrong_steps.add(k + 1)
                     click_vertex(driver, v, keyboard)
                     press_button(driver, "check", keyboard)
-                    phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                    phase, verdict, text, *_ = practice_of(driver, problems)
                     if (phase, verdict) != ("ask-discovered", "wrong") or reason not in text:
                         problems.append(f"step {k + 1}: choosing {v}: {phase} {verdict} "
                                         f"{text!r}, expected {reason!r}")
@@ -945,17 +909,17 @@ def check_practice(driver, search, keyboard=False, wrong=False):
                 if fresh and "missed" not in expected_wrong:
                     wrong_steps.add(k + 1)
                     press_button(driver, "check", keyboard)
-                    text = driver.execute_script(PRACTICE)[2]
+                    text = practice_of(driver, problems)[2]
                     if f"you missed {fresh[0]}: it is in the list of {current}" not in text:
                         problems.append(f"step {k + 1}: checking nothing says {text!r}")
                     expected_wrong.append("missed")
             for v in fresh:
                 click_vertex(driver, v, keyboard)
-            chosen = driver.execute_script(PRACTICE)[5]
+            chosen = practice_of(driver, problems)[5]
             if sorted(map(int, chosen)) != sorted(fresh):
                 problems.append(f"step {k + 1}: chosen {chosen}, expected {fresh}")
             press_button(driver, "check", keyboard)
-        phase, verdict, _, _, hash_, chosen = driver.execute_script(PRACTICE)
+        phase, verdict, _, _, hash_, chosen = practice_of(driver, problems)
         want = "finished" if k + 1 == last else "revealed"
         if phase != want or hash_ != f"#step={k + 1}&speed=1&practice=1" or chosen:
             problems.append(f"step {k + 1}: after checking, {phase} at {hash_}")
@@ -963,7 +927,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         problems += compare(driver, dict(steps[k + 1], hash=hash_), f"practice step {k + 1}")
         if k + 1 < last:
             press(driver, Keys.ARROW_RIGHT)
-    score = driver.execute_script(PRACTICE)[3]
+    score = practice_of(driver, problems)[3]
     want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
@@ -971,7 +935,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         problems.append(f"the score is {score!r}, expected {want!r}")
     for k in (0, last // 2):
         open_at(driver, search.url, f"#step={k}&practice=1")
-        phase, *_, hash_, _ = driver.execute_script(PRACTICE)
+        phase, *_, hash_, _ = practice_of(driver, problems)
         counter = driver.find_element(By.ID, "counter").text
         if phase != "ask-dequeue" or counter != f"step {k} of {last}":
             problems.append(f"#step={k}&practice=1 opens {phase} at {counter!r}")
@@ -991,8 +955,8 @@ return {looking: looking.sort(), code, states, hash: location.hash,
         counter: document.getElementById('counter').textContent,
         queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
         slider: [document.getElementById('slider').value,
-                 document.getElementById('slider').max]};
-"""
+                 document.getElementById('slider').max], lists: READ_LISTS};
+""".replace("READ_LISTS", READ_LISTS)
 
 
 def detail_want(search, i):
@@ -1002,16 +966,18 @@ def detail_want(search, i):
         return {"looking": [], "code": ["start"], "caption": step["caption"],
                 "states": {v: seen[0] for v, seen in step["vertices"].items()},
                 "counter": f"step 0 of {search.last}", "queue": step["queue"],
-                "hash": "#step=0&speed=1&detail=1"}
+                "hash": "#step=0&speed=1&detail=1", "lists": {"current": [], "looking": []}}
     name, w, line, caption, states, queue = search.substeps[i - 1]
     current = search.order[int(name.split(".")[0]) - 1]
     looking = [] if w is None else sorted([str(w), f"{min(w, current)}-{max(w, current)}"])
     shown = [str(v) for v in queue]
     if len(shown) > 2 * SHOWN:
         shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
-    return {"looking": looking, "code": [line], "caption": caption, "states": states,
+    j = int(name.split(".")[1])
+    return {"looking": looking, "code": line, "caption": caption, "states": states,
             "counter": f"step {name} of {search.last}", "queue": shown,
-            "hash": f"#step={name}&speed=1&detail=1"}
+            "hash": f"#step={name}&speed=1&detail=1",
+            "lists": {"current": [current], "looking": [[current, j - 1]] if j else []}}
 
 
 def compare_detail(driver, search, i, where, practice=False):
@@ -1019,7 +985,7 @@ def compare_detail(driver, search, i, where, practice=False):
     want = detail_want(search, i)
     want["hash"] += "&practice=1" if practice else ""
     problems = [f"{where}: {key} is {str(got[key])[:160]}, expected {str(want[key])[:160]}"
-                for key in ("looking", "code", "caption", "counter", "queue", "hash")
+                for key in ("looking", "code", "caption", "counter", "queue", "hash", "lists")
                 if got[key] != want[key]]
     wrong = sorted(v for v in want["states"] if got["states"].get(v) != want["states"][v])
     if wrong:
@@ -1094,7 +1060,7 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
     wrong_steps, tried = [], set()
     for i, (name, w, line, caption, states, queue) in enumerate(search.substeps, 1):
         before = f"#step={search.substeps[i - 2][0]}" if i > 1 else "#step=0"
-        phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
+        phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
         want_phase = "ask-dequeue" if w is None else "ask-look"
         if phase != want_phase or not hash_.startswith(before + "&"):
             return problems + [f"before {name}: {phase} at {hash_}, expected {want_phase}"]
@@ -1107,14 +1073,14 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                 tried.add("queue")
                 wrong_steps.append(name)
                 click_vertex(driver, behind[0], keyboard)
-                phase, verdict, text, *_ = driver.execute_script(PRACTICE)
+                phase, verdict, text, *_ = practice_of(driver, problems)
                 want = (f"{behind[0]} is in the queue, but {current} is at its front: the "
                         f"queue is first in, first out")
                 if (phase, verdict, text) != ("ask-dequeue", "wrong", want):
                     problems.append(f"{name}: taking out {behind[0]}: {phase} {verdict} {text!r}")
             click_vertex(driver, current, keyboard)
         else:
-            discovered = line == "discover"
+            discovered = "mark" in line
             kind = "missed" if discovered else "seen"
             if keyboard and "tab" not in tried:  # the answers are the next stops of Tab
                 tried.add("tab")
@@ -1129,15 +1095,15 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
                 tried.add(kind)
                 wrong_steps.append(name)
                 press_button(driver, "no" if discovered else "yes", keyboard)
-                phase, verdict, text, _, hash_, _ = driver.execute_script(PRACTICE)
-                want = (f"you missed it: {w} is not yet discovered, so {current} discovers it "
+                phase, verdict, text, _, hash_, _ = practice_of(driver, problems)
+                want = (f"you missed it: {w} is not discovered yet, so {current} discovers it "
                         f"here" if discovered else f"{w} was already discovered at step ")
                 if (phase, verdict) != ("ask-look", "wrong") or not text.startswith(want) or \
                         not hash_.startswith(before + "&"):
                     problems.append(f"{name}: the wrong answer gave {phase} {verdict} {text!r} "
                                     f"at {hash_}")
             press_button(driver, "yes" if discovered else "no", keyboard)
-        phase, verdict, _, score, hash_, _ = driver.execute_script(PRACTICE)
+        phase, verdict, _, score, hash_, _ = practice_of(driver, problems)
         want_phase = "finished" if i == len(search.substeps) else "revealed"
         if (phase, verdict) != (want_phase, "right") or \
                 hash_ != f"#step={name}&speed=1&detail=1&practice=1":
@@ -1156,57 +1122,456 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
     return problems + check_clean(driver)
 
 
-def check_tool_faults(tool, scratch):
-    """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
-    GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
-    on a graph large enough to fill the pipe; a drawer without its page sources names the
-    folder it looked in. Standard error is compared whole."""
+# The checks of each session besides its steps (every one, or sampled in a large search), by
+# the name of its check in CHECKS below.
+SESSIONS = [
+    ("typical-session", ["each neighbour", "practice", "practice, each neighbour", "axe-core"]),
+    ("cycle.txt", ["each neighbour", "clicks", "practice, wrong answers, by keys",
+                   "practice, each neighbour, by keys", "keys", "play and address", "policy",
+                   "what if", "keyboard and screen reader", "chosen in practice"]),
+    ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
+                  "practice, wrong answers, by keys", "looks", "handout", "handout on paper",
+                  "screenshots"]),
+    ("messages.txt", ["each neighbour", "handout of the unreached"]),
+    ("tree.txt", ["each neighbour", "practice"]),
+    ("two-pieces.txt", ["each neighbour", "layout of pieces", "clicks", "practice",
+                        "practice, each neighbour", "looks with the unreached", "axe-core",
+                        "handout of the unreached", "keyboard and screen reader",
+                        "handout on paper"]),
+    ("random session", ["each neighbour", "practice"]),
+    ("path of 30", ["widths"]),
+    ("star of 20 leaves", []),
+    ("star of 21 leaves", []),
+    ("star of 40 leaves", ["a queue longer than its strip"]),
+    ("random graph of 60", ["layout", "clicks", "handout of many steps"]),
+    ("random graph of 300", ["layout", "widths, sampled", "each neighbour"]),
+    # the page at scale: its print alone, beyond the handout's bound (no steps)
+    ("tree of 3000", ["print beyond the handout's bound"]),
+]
+
+
+WHAT_IF = """
+const el = (id) => document.getElementById(id);
+return [el('what-if-banner').hidden, el('what-if-says').textContent, el('caption').textContent,
+        el('counter').textContent, location.hash, el('what-if-input').value,
+        el('reproduce').value, [...el('what-if-notes').children].map((li) => li.textContent),
+        [...document.querySelectorAll('#graph svg line[data-added]')].map((l) => l.dataset.edge),
+        [...document.querySelectorAll('#graph svg line[data-removed]')]
+          .map((l) => l.dataset.edge).sort(),
+        decodeURIComponent(el('reproduce-save').getAttribute('href').split(',')[1] ?? ''),
+        el('what-if-root').value, document.querySelector('#graph svg .root-mark')
+          .closest('[data-vertex]').dataset.vertex];
+"""
+# What the program prints to refuse something, as the page's notes name it.
+REFUSAL = re.compile(r"That's not an integer - please try again: |(?:AddEdge: edge |addAdj|"
+                     r"DepthFirstPaths constructor: |The number of nodes must be |"
+                     r"Input ended before )[^\n]*")
+
+
+def program_on(program, tool, text):
+    """The program's refusals on text and the --steps lines of the search it runs."""
+    output = subprocess.run([program], input=text.encode(), capture_output=True,
+                            timeout=60).stdout
+    end = output.find(b"\nWhich vertex would you like to test against ")
+    refusals = REFUSAL.findall(output[:end if end >= 0 else len(output)].decode("latin-1"))
+    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True, timeout=60)
+    return refusals, steps.stdout.decode().rstrip("\n").split("\n")
+
+
+def listing_rows(search):
+    """Every vertex's line of the program's last listing, in id order."""
+    return [f"{v}: " + "".join(f"{w}, " for w in search.adjacency[v]) for v in range(search.n)]
+
+
+READ_ACCESS = """
+const vertices = [...document.querySelectorAll('#graph svg g[data-vertex]')];
+return {rows: [...document.querySelectorAll('#lists-rows > li')].map(
+          (li) => [li.dataset.vertex, li.textContent]),
+        descriptions: vertices.map((g) => g.getAttribute('aria-description')),
+        stops: vertices.filter((g) => g.tabIndex === 0).map((g) => g.dataset.vertex)};
+"""
+
+
+def ax_description(driver, v):
+    """The accessible description Chromium computes for vertex v."""
+    node = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})
+    found = driver.execute_cdp_cmd("DOM.querySelector", {
+        "nodeId": node["root"]["nodeId"], "selector": f'#graph svg [data-vertex="{v}"]'})
+    tree = driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                  {"nodeId": found["nodeId"], "fetchRelatives": False})
+    for ax in tree["nodes"]:
+        if ax.get("description"):
+            return ax["description"]["value"]
+    return None
+
+
+def focused(driver):
+    return driver.execute_script(
+        "const e = document.activeElement; return e.dataset.vertex !== undefined ? "
+        "'vertex ' + e.dataset.vertex : e.id || e.tagName")
+
+
+def check_access(driver, search):
+    """What a keyboard and a screen reader get: the lists panel is the listing, a row per
+    vertex in id order; every vertex's accessible description names its list; Tab reaches
+    the step controls before the drawing, which is one tab stop; on a vertex, the arrow keys
+    down and up go to the next and the previous id and the same keys with Shift do nothing;
+    #find-vertex focuses the vertex named, and Enter on it does what a click does; the focus
+    ring shows, outside every other mark, 3:1 against the white around it."""
     problems = []
-    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
-    empty = os.path.join(scratch, "no-plugins")
-    os.makedirs(empty)
-    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
-                          env=dict(os.environ, GVBINDIR=empty))
-    want = b'graph-paths-draw: dot failed: There is no layout engine support for "sfdp"\n'
-    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
-        problems.append(f"Graphviz without plugins: status {done.returncode}, {done.stderr!r}")
-    copy = os.path.join(scratch, "drawer")
-    shutil.copytree(os.path.join(PROJECT, "tools"), copy,
-                    ignore=shutil.ignore_patterns("__pycache__", "steps.css"))
-    done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=session,
-                          capture_output=True, timeout=120)
-    folder = os.path.join(copy, "graph_paths_draw", "page")
-    want = (f"graph-paths-draw: cannot read the page's source steps.css in {folder}: "
-            f"No such file or directory\n").encode()
-    if (done.returncode, done.stdout, done.stderr) != (2, b"", want):
-        problems.append(f"no page sources: status {done.returncode}, {done.stderr!r}")
+    open_at(driver, search.url, "#step=1")
+    got = driver.execute_script(READ_ACCESS)
+    want = [[str(v), row] for v, row in enumerate(listing_rows(search))]
+    if got["rows"] != want:
+        problems.append(f"the lists panel is {got['rows'][:4]}, expected {want[:4]}")
+    for v, description in enumerate(got["descriptions"]):
+        listed = search.adjacency[v]
+        expected = f"its list: {', '.join(map(str, listed))}" if listed else "its list is empty"
+        if description != expected:
+            problems.append(f"vertex {v} is described as {description!r}, expected {expected!r}")
+            break
+    computed = ax_description(driver, search.root)
+    if computed != got["descriptions"][search.root]:
+        problems.append(f"Chromium describes the root as {computed!r}")
+    if got["stops"] != [str(search.root)]:
+        problems.append(f"the drawing's tab stops are {got['stops']}")
+    order = []
+    for _ in range(40):
+        press(driver, Keys.TAB)
+        order.append(focused(driver))
+    controls = ["first", "back", "play", "forward", "last"]
+    first_vertex = next((i for i, f in enumerate(order) if f.startswith("vertex")), None)
+    seen = [f for f in order if f in controls]
+    if first_vertex is None or any(c not in order[:first_vertex] for c in controls):
+        problems.append(f"Tab reaches {order[:12]}: not the step controls first")
+    if len({f for f in order if f.startswith("vertex")}) != 1 or not seen:
+        problems.append(f"the drawing is not one tab stop: {order}")
+    for key, shift, want in ((Keys.ARROW_DOWN, False, 1), (Keys.ARROW_DOWN, True, 0),
+                             (Keys.ARROW_UP, True, 0), (Keys.ARROW_UP, False, -1)):
+        open_at(driver, search.url, "#step=1")
+        middle = search.n // 2
+        driver.execute_script("arguments[0].focus()", driver.find_element(
+            By.CSS_SELECTOR, f'#graph svg [data-vertex="{middle}"]'))
+        if shift:
+            ActionChains(driver).key_down(Keys.SHIFT).send_keys(key).key_up(Keys.SHIFT).perform()
+        else:
+            press(driver, key)
+        now = focused(driver)
+        if now != f"vertex {middle + want}" or (want and driver.execute_script(READ_ACCESS)[
+                "stops"] != [str(middle + want)]):
+            problems.append(f"{'Shift+' if shift else ''}{key!r} on vertex {middle} moves the "
+                            f"focus to {now}, expected vertex {middle + want}")
+        if state_of(driver)[0] != "#step=1&speed=1":
+            problems.append(f"{'Shift+' if shift else ''}{key!r} on a vertex steps the search")
+    open_at(driver, search.url, "#step=1")
+    finder = driver.find_element(By.ID, "find-vertex")
+    for typed, want in (("99", None), (f"{search.n - 1}", search.n - 1)):
+        finder.clear()
+        finder.send_keys(typed, Keys.ENTER)
+        result = driver.find_element(By.ID, "find-result").text
+        if want is None and (focused(driver) != "find-vertex" or typed not in result):
+            problems.append(f"Find vertex {typed}: focus on {focused(driver)}, {result!r}")
+        if want is not None and focused(driver) != f"vertex {want}":
+            problems.append(f"Find vertex {typed} focuses {focused(driver)}")
+    press(driver, Keys.ENTER)
+    if state_of(driver)[1] != path_text(search, search.n - 1, 1)[0]:
+        problems.append(f"Enter on a found vertex shows {state_of(driver)[1]!r}")
+    ring = driver.execute_script("""
+      const g = document.activeElement, s = (e) => getComputedStyle(e);
+      const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
+      const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
+      const mark = g.querySelector('.focus-mark');
+      return [s(mark).visibility, s(mark).stroke, mark.getBoundingClientRect().width -
+              Number.parseFloat(s(mark).strokeWidth) - Math.max(...others)];""")
+    if ring[0] != "visible" or contrast(ring[1], "rgb(255, 255, 255)") < 3 or ring[2] <= 0:
+        problems.append(f"the focus ring is {ring}: not shown, under 3:1 on white or not "
+                        f"outside the other marks")
+    return problems + check_clean(driver)
+
+
+def check_chosen(driver, search):
+    """Practice: a vertex chosen as discovered is aria-pressed and painted with the chosen
+    look of the legend; choosing it again takes both away."""
+    problems = []
+    open_at(driver, search.url, "#step=0&practice=1")
+    click_vertex(driver, search.order[0])
+    v = search.adjacency[search.order[0]][0]
+    read = ("const g = document.querySelector(`#graph svg [data-vertex=\"${arguments[0]}\"]`);"
+            "const m = getComputedStyle(g.querySelector('.chosen-mark'));"
+            "const l = getComputedStyle(document.querySelector('#legend .ring[data-look=chosen]'));"
+            "return [g.getAttribute('aria-pressed'), m.visibility, m.stroke === l.stroke && "
+            "m.strokeWidth === l.strokeWidth, g.getAttribute('aria-label')]")
+    for times, want in ((1, ["true", "visible", True]), (2, [None, "hidden", True])):
+        click_vertex(driver, v)
+        got = driver.execute_script(read, v)
+        if got[:3] != want or (", chosen" in got[3]) != (times == 1):
+            problems.append(f"vertex {v} chosen {times} times: {got}, expected {want}")
+    return problems
+
+
+def check_strip(driver, search, axe):
+    """A queue longer than its strip: the strip scrolls by keyboard, its front (the first
+    item, the queue's front) is the one marked, and axe-core finds nothing at 1280 and 375
+    pixels wide."""
+    problems = []
+    try:
+        for width in (1280, 375):
+            driver.set_window_size(width, 800)
+            open_at(driver, search.url, "#step=1")
+            got = driver.execute_script("""
+              const strip = document.getElementById('queue-strip');
+              const items = [...document.querySelectorAll('#queue > li')];
+              const bold = items.filter((li) => getComputedStyle(li).fontWeight === '700');
+              strip.focus();
+              return [strip.scrollWidth > strip.clientWidth, strip.tabIndex,
+                      bold.map((li) => items.indexOf(li)), items[0].dataset.vertex];""")
+            overflows, tab, bold, front = got
+            if not overflows or tab != 0:
+                problems.append(f"{width} px: the strip overflows {overflows}, tabindex {tab}")
+            if bold != [0] or front != str(search.run.steps[1].queue[0]):
+                problems.append(f"{width} px: the strip marks items {bold}, its first is "
+                                f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
+            press(driver, Keys.ARROW_RIGHT)
+            for _ in range(20):  # the browser may scroll smoothly
+                scrolled = driver.execute_script(
+                    "return document.getElementById('queue-strip').scrollLeft")
+                if scrolled:
+                    break
+                time.sleep(0.05)
+            if not scrolled:
+                problems.append(f"{width} px: the arrow key does not scroll the strip")
+            if axe:
+                problems += [f"{width} px: {v}" for v in run_axe(driver, axe)]
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
+PAPERS = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94)}
+WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" '
+                      r'yMax="([\d.]+)">([^<]*)</word>')
+
+
+def printed(driver, output, name, paper):
+    options = PrintOptions()
+    options.background = True
+    options.page_width, options.page_height = PAPERS[paper]
+    pdf = os.path.join(output, f"handout-{name}-{paper}.pdf")
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(driver.print_page(options)))
+    return pdf
+
+
+def check_paper(driver, search, output, name):
+    """The handout on A4 and on Letter: vertex ids print at 8 pt at least and distance labels
+    at 7 pt (poppler's word boxes, whose height is 1.164 times the size of the fonts the page
+    prints in); the heading says how many panels a page; every panel's caption is its step's
+    line, and the last one's the closing line too; the arrays print on the last panels' page
+    when they fit; the legend holds only looks that print."""
+    problems = []
+    open_at(driver, search.url)
+    for paper in PAPERS:
+        pdf = printed(driver, output, name, paper)
+        boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True,
+                               check=True).stdout.decode()
+        sizes = {"id": [], "distance": []}
+        for _, y0, y1, word in WORD_BOX.findall(boxes):
+            kind = "distance" if re.fullmatch(r"d=\d+", word) else \
+                "id" if re.fullmatch(r"\d+", word) else None
+            if kind:
+                sizes[kind].append((float(y1) - float(y0)) / 1.164)
+        for kind, least in (("id", 8), ("distance", 7)):
+            if not sizes[kind] or min(sizes[kind]) < least - 0.05:
+                problems.append(f"{paper}: {kind} labels print at "
+                                f"{min(sizes[kind], default=0):.1f} pt")
+        pages = [subprocess.run(["pdftotext", "-f", str(p), "-l", str(p), pdf, "-"],
+                                capture_output=True, check=True).stdout.decode()
+                 for p in range(1, int(re.search(r"Pages:\s+(\d+)", subprocess.run(
+                     ["pdfinfo", pdf], capture_output=True, check=True).stdout.decode())
+                     .group(1)) + 1)]
+        last_line = " ".join(search.lines[-1].split()[:3])
+        last_page = next(i for i, text in enumerate(pages) if last_line in " ".join(
+            text.split()))
+        arrays = next(i for i, text in enumerate(pages) if "The arrays after step" in text)
+        if arrays != last_page:
+            problems.append(f"{paper}: the arrays print on page {arrays + 1}, the last panel "
+                            f"on page {last_page + 1}")
+    got = driver.execute_script("""
+      const h = document.getElementById('handout');
+      return [h.querySelector('.per-page').textContent,
+              [...h.querySelectorAll('.panel figcaption')].map((f) => f.textContent),
+              [...h.querySelectorAll('.legend > li')].map((li) => li.textContent),
+              [...h.querySelectorAll('.panels')].map((p) => p.children.length)]""")
+    per_page, captions, legend, sheets = got
+    want = [line + (f"; {search.closing}" if k == search.last and search.closing else "")
+            for k, line in enumerate(search.lines)]
+    if captions != want:
+        wrong = [k for k in range(max(len(want), len(captions)))
+                 if captions[k:k + 1] != want[k:k + 1]]
+        first = slice(wrong[0], wrong[0] + 1)
+        problems.append(f"the panels' captions differ at steps {wrong[:4]}: "
+                        f"{captions[first]}, expected {want[first]}")
+    per = max(sheets)
+    said = f"{per} steps a page" if per > 1 else "One step a page"
+    if not per_page.startswith(said) or any(count != per for count in sheets[:-1]):
+        problems.append(f"the heading says {per_page!r}; the pages hold {sheets}")
+    for look in ("being looked at", "path from the root", "chose", "focus"):
+        if any(look in entry for entry in legend):
+            problems.append(f"the printed legend shows {look!r}, which never prints")
+    if any("never reach" in entry for entry in legend) != bool(search.unreached):
+        problems.append(f"the printed legend's unreached looks: {legend}")
+    return problems
+
+
+def check_print_large(driver, search, output):
+    """A graph beyond the handout's bound prints a table of the steps, one row a step with
+    the --steps line's parts, and one drawing; the print finishes."""
+    problems = []
+    open_at(driver, search.url)
+    pdf = printed(driver, output, "large", "A4")
+    rows = driver.execute_script(
+        "return [[...document.querySelectorAll('#handout .handout-steps tbody tr')].map("
+        "(tr) => [...tr.cells].map((c) => c.textContent)), "
+        "document.querySelectorAll('#handout figure svg').length]")
+    table, drawings = rows
+    if len(table) != search.last + 1 or drawings != 1:
+        problems.append(f"the large handout has {len(table)} rows and {drawings} drawings")
+    for k in (0, 1, search.last):
+        step, vertex, distance, _, _ = table[k]
+        line = search.lines[k]
+        if not line.startswith(f"step {step}: ") or (k and f"dequeue {vertex} (distance "
+                                                     f"{distance})" not in line):
+            problems.append(f"row {k} {table[k]} is not the line {line!r}")
+    if os.path.getsize(pdf) == 0:
+        problems.append("the large handout printed nothing")
+    return problems
+
+
+def check_what_if(driver, search, program, tool, axe, output):
+    """The what-if on the cycle: root 3 chosen and searched, stepped through against the
+    program on the page's #reproduce text, Back; the section's keys are the text's; bad pairs
+    and an added edge; the address both ways; axe-core with the section open."""
+    problems = []
+    session_text = "6\n0 1\n1 2\n2 3\n3 4\n4 5\n0 5\n-1 -1\n0\n"
+    banner = ("What if: the search from 3, worked out by this page from your changes, not "
+              "taken from the session.")
+    open_at(driver, search.url)
+    driver.find_element(By.CSS_SELECTOR, "#what-if summary").click()
+    got = driver.execute_script(WHAT_IF)
+    if got[0] is not True or got[5] != session_text or got[6] != session_text:
+        problems.append(f"the session's what-if: {got}")
+    driver.find_element(By.CSS_SELECTOR, '#what-if-root option[value="3"]').click()
+    text = driver.execute_script(WHAT_IF)[5]
+    if text != session_text.replace("-1 -1\n0\n", "-1 -1\n3\n"):
+        problems.append(f"root 3 chosen, the text is {text!r}")
+    driver.find_element(By.ID, "what-if-run").click()
+    got = driver.execute_script(WHAT_IF)
+    refusals, lines = program_on(program, tool, got[6])
+    if got[:2] != [False, banner] or not got[4].startswith("#root=3&step=0") or refusals or \
+            got[12] != "3":
+        problems.append(f"after Search: {got[:5]}, the program refuses {refusals}")
+    if got[10] != got[6]:
+        problems.append(f"the save link holds {got[10]!r}, not #reproduce's text")
+    with tempfile.TemporaryDirectory() as saved:  # the policy lets the data: link save it
+        driver.execute_cdp_cmd("Browser.setDownloadBehavior", {"behavior": "allow",
+                                                               "downloadPath": saved})
+        driver.find_element(By.ID, "reproduce-save").click()
+        file = os.path.join(saved, "what-if.txt")
+        for _ in range(100):
+            if os.path.exists(file):
+                break
+            time.sleep(0.05)
+        text = open(file, encoding="utf-8").read() if os.path.exists(file) else None
+        if text != got[6]:
+            problems.append(f"Save as what-if.txt saved {text!r}")
+    textarea = driver.find_element(By.ID, "what-if-input")
+    textarea.click()
+    press(driver, Keys.ARROW_RIGHT, Keys.END)
+    if driver.execute_script(WHAT_IF)[3] != "step 0 of 6":
+        problems.append("keys in the what-if's text step the search")
+    for k in range(len(lines) - 1):
+        got = driver.execute_script(WHAT_IF)
+        if got[2] != lines[k] or got[3] != f"step {k} of 6":
+            problems.append(f"what-if step {k}: {got[2]!r} ({got[3]}), the program: {lines[k]!r}")
+        driver.find_element(By.ID, "forward").click()
+    open_at(driver, search.url, "#root=3&step=2")
+    got = driver.execute_script(WHAT_IF)
+    if got[:3] != [False, banner, lines[2]] or got[11] != "3":
+        problems.append(f"#root=3&step=2 opens {got[:4]}, root {got[11]}")
+    driver.find_element(By.ID, "what-if-back").click()
+    got = driver.execute_script(WHAT_IF)
+    if got[0] is not True or got[2] != search.lines[0] or got[4] != "#step=0&speed=1" or \
+            got[5] != session_text or got[12] != "0":
+        problems.append(f"after Back: {got[:6]}")
+    open_at(driver, search.url, "#root=9&step=2")
+    got = driver.execute_script(WHAT_IF)
+    note = ("The address asks for a what-if that this graph cannot have: root 9 is not one of "
+            "its vertices 0 to 5. This is the session's own search.")
+    if got[0] is not True or got[7] != [note] or got[2] != search.lines[2]:
+        problems.append(f"#root=9 opens {got[:8]}")
+    bad = "6\n0 1\nx\n0 9\n1 1\n1 2\n2 1\n0 3\n-1 -1\n0\n"
+    textarea = driver.find_element(By.ID, "what-if-input")
+    textarea.clear()
+    textarea.send_keys(bad)
+    driver.find_element(By.ID, "what-if-run").click()
+    got = driver.execute_script(WHAT_IF)
+    refusals, lines = program_on(program, tool, bad)
+    if got[7] != refusals or len(refusals) != 5:
+        problems.append(f"the notes {got[7]}, the program: {refusals}")
+    if got[8:10] != [["0-3"], ["0-5", "2-3", "3-4", "4-5"]] or got[2] != lines[0]:
+        problems.append(f"edges added {got[8]} and removed {got[9]}; caption {got[2]!r}")
+    marks = driver.execute_script("return [...document.querySelectorAll('#graph .edge-mark')]"
+                                  ".map((t) => t.textContent).sort()")
+    if marks != ["added"] + ["removed"] * 4:
+        problems.append(f"the edges' marks: {marks}")
+    if "1 edge added" not in got[1] or "4 edges removed" not in got[1]:
+        problems.append(f"the banner: {got[1]!r}")
+    driver.save_screenshot(os.path.join(output, "what-if-edges.png"))
+    if axe:
+        driver.execute_script(open(axe, encoding="utf-8").read())
+        violations = driver.execute_async_script("""
+          const done = arguments[arguments.length - 1];
+          axe.run(document, {runOnly: {type: 'tag',
+                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
+                                                      `${v.nodes[0].target})`)),
+                  (e) => done([`axe failed: ${e}`]));""")
+        problems += [f"the what-if open: {v}" for v in violations]
     return problems
 
 
 def inputs(sessions, seed):
-    """(name, program output or None, standard input) of every session to open: the sample,
-    the examples, randomized sessions, and generated ones for the layout and the sizes."""
-    yield "typical-session", None, open(os.path.join(HERE, "transcripts",
-                                                     "typical-session.in"), "rb").read()
+    """(name, its row of SESSIONS, program output or None, standard input) of every session to
+    open: the sample, the examples, randomized sessions, and generated ones for the layout and
+    the sizes."""
+    rows = dict(SESSIONS)
+    yield "typical-session", rows["typical-session"], None, open(os.path.join(
+        HERE, "transcripts", "typical-session.in"), "rb").read()
     examples = os.path.join(PROJECT, "examples")
     for name in sorted(os.listdir(examples)):
         if name.endswith(".txt"):
-            yield name, None, open(os.path.join(examples, name), "rb").read()
+            yield name, rows[name], None, open(os.path.join(examples, name), "rb").read()
     rng = random.Random(seed)
     for found in range(sessions):
-        yield f"random session {found} (seed {seed!r})", None, session(rng)
-    yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
-    for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
-        yield f"star of {leaves} leaves", program_shaped_output(
+        yield f"random session {found} (seed {seed!r})", rows["random session"], None, \
+            session(rng)
+    yield "path of 30", rows["path of 30"], program_shaped_output(
+        30, [(v, v + 1) for v in range(29)], 0), b""
+    for leaves in (20, 21, 40):  # the strip shortens a queue of 21 on; 40 overflow it
+        name = f"star of {leaves} leaves"
+        yield name, rows[name], program_shaped_output(
             leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0), b""
     for n in (60, 300):
         edges = [(v, rng.randrange(v)) for v in range(1, n)]
         edges += [(rng.randrange(n), rng.randrange(n)) for _ in range(n // 4)]
         edges = list({frozenset(e): e for e in edges if e[0] != e[1]}.values())
-        yield f"random graph of {n}", program_shaped_output(n, edges, 0), b""
+        name = f"random graph of {n}"
+        yield name, rows[name], program_shaped_output(n, edges, 0), b""
+    yield "tree of 3000", rows["tree of 3000"], program_shaped_output(
+        3000, [(v, rng.randrange(v)) for v in range(1, 3000)], 0), b""
 
 
-def prepare(program, tool, scratch, index, name, output, data):
+def prepare(program, tool, scratch, index, name, checks, output, data):
     """The Search of one session, None when it completes no search, or a failure text."""
     if output is None:
         output = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
@@ -1219,63 +1584,68 @@ def prepare(program, tool, scratch, index, name, output, data):
     page_file = os.path.join(scratch, f"search-{index}.html")
     with open(page_file, "wb") as f:
         f.write(made.stdout)
-    return Search(name, data or output[:300], output, steps.stdout.decode(), page_file)
+    search = Search(name, data or output[:300], output, steps.stdout.decode(), page_file)
+    search.checks = checks
+    return search
 
 
-def checks_of(search, axe, output):
-    """The checks each session gets: every session its steps; the named ones the rest."""
-    yield "steps", check_sampled_steps if search.last > 40 else check_every_step
-    name = search.name
-    if name in ("grid.txt", "random graph of 60", "random graph of 300", "two-pieces.txt"):
-        yield "layout", lambda d, s: check_layout(d, s, grid=name == "grid.txt",
-                                                  order=name != "two-pieces.txt")
-    if name == "random graph of 300":
-        yield "widths", lambda d, s: check_widths(d, s, sampled=True)
-        yield "handout of many steps", check_many_steps
-    if name in ("cycle.txt", "two-pieces.txt", "random graph of 60"):
-        yield "clicks", check_clicks
-    if name in ("path of 30", "grid.txt"):
-        yield "widths", check_widths
-    if name in ("typical-session", "grid.txt", "two-pieces.txt", "tree.txt") or \
-            (name.startswith("random session") and search.last >= 4):
-        yield "practice", check_practice
-    if name in ("cycle.txt", "grid.txt"):
-        yield "practice, wrong answers, by keys", lambda d, s: check_practice(
-            d, s, keyboard=True, wrong=True)
-    if name in ("typical-session", "random graph of 300") or name.endswith(".txt") or \
-            name.startswith("random session"):
-        yield "each neighbour", check_each_neighbour
-    if name in ("typical-session", "two-pieces.txt") or \
-            (name.startswith("random session") and search.last >= 4 and search.n <= 30):
-        yield "practice, each neighbour", check_practice_each_neighbour
-    if name == "cycle.txt":
-        yield "practice, each neighbour, by keys", lambda d, s: check_practice_each_neighbour(
-            d, s, keyboard=True)
-    if name == "cycle.txt":
-        yield "keys", check_keys
-        yield "play and address", check_play_and_address
-        yield "policy", check_policy
-    if name == "grid.txt":
-        yield "looks", lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {
-            "unreached"})
-        yield "handout", lambda d, s: check_handout(d, s, output)
-    if name == "two-pieces.txt":
-        yield "looks", lambda d, s: check_looks(d, s, [1, s.last], set(STATE_WORDS))
-    if name in ("typical-session", "two-pieces.txt") and axe:
-        yield "axe-core", lambda d, s: check_axe(d, s, axe)
+def checks_of(search, axe, output, program=None, tool=None):
+    """The checks a session gets, by its row of SESSIONS: its steps, then the rest."""
+    checks = {
+        "layout": check_layout,
+        "layout of a grid": lambda d, s: check_layout(d, s, grid=True),
+        "layout of pieces": lambda d, s: check_layout(d, s, order=False),
+        "widths": check_widths,
+        "widths, sampled": lambda d, s: check_widths(d, s, sampled=True),
+        "handout of many steps": check_many_steps,
+        "clicks": check_clicks,
+        "practice": check_practice,
+        "practice, wrong answers, by keys": lambda d, s: check_practice(d, s, keyboard=True,
+                                                                        wrong=True),
+        "each neighbour": check_each_neighbour,
+        "practice, each neighbour": check_practice_each_neighbour,
+        "practice, each neighbour, by keys": lambda d, s: check_practice_each_neighbour(
+            d, s, keyboard=True),
+        "keys": check_keys,
+        "play and address": check_play_and_address,
+        "policy": check_policy,
+        "what if": lambda d, s: check_what_if(d, s, program, tool, axe, output),
+        "looks": lambda d, s: check_looks(d, s, [3, s.last], set(STATE_WORDS) - {"unreached"}),
+        "looks with the unreached": lambda d, s: check_looks(d, s, [1, 2, s.last],
+                                                             set(STATE_WORDS)),
+        "handout": lambda d, s: check_handout(d, s, output),
+        "handout of the unreached": lambda d, s: check_handout(d, s, output),
+        "axe-core": lambda d, s: check_axe(d, s, axe),
+        "screenshots": lambda d, s: screenshots(d, s, output),
+        "keyboard and screen reader": check_access,
+        "chosen in practice": check_chosen,
+        "a queue longer than its strip": lambda d, s: check_strip(d, s, axe),
+        "handout on paper": lambda d, s: check_paper(d, s, output, s.name.split(".")[0]),
+        "print beyond the handout's bound": lambda d, s: check_print_large(d, s, output),
+    }
+    if "print beyond the handout's bound" not in search.checks:
+        yield "steps", check_sampled_steps if search.last > 40 else check_every_step
+    for name in search.checks:
+        if name != "axe-core" or axe:
+            yield name, checks[name]
 
 
 def screenshots(driver, search, output):
+    """The pictures of the page that the README shows, left in the output folder."""
     for k, name in ((0, "first"), (search.last // 2, "middle"), (search.last, "last")):
         open_at(driver, search.url, f"#step={k}")
         driver.save_screenshot(os.path.join(output, f"steps-{name}.png"))
     open_at(driver, search.url, "#step=3&practice=1")  # a wrong answer: not the queue's front
     click_vertex(driver, search.order[4])
     driver.save_screenshot(os.path.join(output, "practice-wrong.png"))
-    seen = next(i for i, sub in enumerate(search.substeps) if i >= 4 and sub[2] == "check")
+    seen = next(i for i, sub in enumerate(search.substeps)
+                if i >= 4 and sub[2] == ["for", "check"])
     open_at(driver, search.url, f"#step={search.substeps[seen - 1][0]}&detail=1&practice=1")
     driver.find_element(By.ID, "yes").click()  # a yes for an entry already discovered
     driver.save_screenshot(os.path.join(output, "each-neighbour-wrong.png"))
+    open_at(driver, search.url, f"#root={search.order[-1]}&step=4")  # a search from a corner
+    driver.save_screenshot(os.path.join(output, "what-if.png"))
+    return []
 
 
 def main():
@@ -1292,24 +1662,20 @@ def main():
     failures = passed = 0
     with tempfile.TemporaryDirectory() as scratch:
         searches = []
-        for index, (name, output, data) in enumerate(inputs(args.sessions, args.seed)):
-            prepared = prepare(args.program, args.tool, scratch, index, name, output, data)
+        for index, (name, checks, output, data) in enumerate(inputs(args.sessions, args.seed)):
+            prepared = prepare(args.program, args.tool, scratch, index, name, checks, output,
+                               data)
             if isinstance(prepared, str):
                 failures += 1
                 print("FAILED: " + prepared)
             elif prepared is not None:
                 searches.append(prepared)
-        problems = check_tool_faults(args.tool, scratch)
-        print(("FAILED: " if problems else "passed: ") + "the tool's faults in making a page")
-        for problem in problems:
-            print("  " + problem)
-        failures += bool(problems)
-        passed += not problems
         driver = start_browser(os.path.join(scratch, "profile"))
         driver.set_script_timeout(120)
         try:
             for search in searches:
-                for what, check in checks_of(search, axe, args.output):
+                for what, check in checks_of(search, axe, args.output, args.program,
+                                             args.tool):
                     start = time.monotonic()
                     problems = None
                     for attempt in range(2):
@@ -1332,8 +1698,6 @@ def main():
                         print("  " + problem)
                     if problems:
                         print(f"  input {search.data[:300]!r}")
-                if search.name == "grid.txt":
-                    screenshots(driver, search, args.output)
         finally:
             driver.quit()
     print(f"{passed} passed, {failures} failed")

@@ -20,14 +20,17 @@ class Run(NamedTuple):
 
 @functools.lru_cache(maxsize=None)  # once in each process
 def load_tool(launcher=LAUNCHER):
-    """The drawer's package, from beside its launcher, as one namespace of its modules."""
+    """The drawer's package, found as its launcher finds it (beside the launcher in the source
+    tree, in share/graph-paths of an install), as one namespace of its modules."""
     sys.dont_write_bytecode = True
-    folder = os.path.dirname(os.path.abspath(launcher))
+    folder = os.path.dirname(os.path.realpath(launcher))
+    if not os.path.isdir(os.path.join(folder, "graph_paths_draw")):
+        folder = os.path.join(os.path.dirname(folder), "share", "graph-paths")
     if folder not in sys.path:
         sys.path.insert(0, folder)
-    from graph_paths_draw import cli, drawings, reader
+    from graph_paths_draw import cli, drawings, reader, search
     names = {}
-    for module in (reader, drawings, cli):
+    for module in (search, reader, drawings, cli):
         names.update(vars(module))
     return types.SimpleNamespace(**names)
 

@@ -3,17 +3,24 @@
 import argparse
 import errno
 import os
+import re
 import signal
 import sys
 
 from . import __version__
 from .drawings import draw_dot, draw_steps, draw_tree
-from .reader import NoSearch, parse
+from .reader import parse
+from .search import NoSearch
 
 PROG = "graph-paths-draw"
 STATUS_TEXT = ("Exit status: 0 drawn; 1 the input holds no search that can be drawn; 2 a usage "
                "error, or the tool could not do its work (a file or stream that cannot be read "
                "or written, no Graphviz for --html or a Graphviz that fails, not enough memory).")
+
+
+# The characters a message shows escaped: C0 and C1 controls, DEL, lone surrogates (the bytes
+# of a file name that are no UTF-8) and the line and paragraph separators.
+CONTROL = re.compile("[\x00-\x1f\x7f-\x9f\u2028\u2029\ud800-\udfff]")
 
 
 class _Writer:
@@ -107,12 +114,26 @@ def _seconds(text):
     return seconds
 
 
+def shown(text):
+    """text with every control character escaped, as \\x1b, and every byte that was no text
+    (a file name's, kept by Python as a lone surrogate) as the byte it is, so that a message
+    never sends a terminal anything but plain characters."""
+    return CONTROL.sub(_escape, text)
+
+
+def _escape(match):
+    code = ord(match.group())
+    return f"\\x{code - 0xdc00 if 0xdc80 <= code <= 0xdcff else code:02x}" if code < 0x100 or \
+        0xdc80 <= code <= 0xdcff else f"\\u{code:04x}"
+
+
 def _say(stream, message):
-    """One line on standard error, if there is a standard error to write it to."""
+    """One line on standard error, if there is a standard error to write it to, its control
+    characters escaped."""
     if stream is None:
         return
     try:
-        stream.write(message + "\n")
+        stream.write(shown(message) + "\n")
         stream.flush()
     except (OSError, ValueError):
         pass
@@ -153,17 +174,27 @@ def _read(name, stdin):
     return parse(stdin)
 
 
-class _PageFailed(Exception):
-    """The page could not be made; the text says why."""
+class _NotLoaded(Exception):
+    """Stands for page.PageFailed while the page's module is not loaded: nothing raises it."""
 
 
-def _page(search, timeout, progress):
-    """The page of the search; raises _PageFailed when Graphviz or the page's sources fail."""
-    from . import page  # imported here: the other modes need not pay for it
-    try:
-        return page.draw_html(search, timeout=timeout, progress=progress)
-    except page.PageFailed as failure:
-        raise _PageFailed(str(failure)) from None
+def _page_failed():
+    """The one exception of a page that cannot be made, page.PageFailed, once page.py is
+    loaded (for --html alone)."""
+    page = sys.modules.get(f"{__package__}.page")
+    return _NotLoaded if page is None else page.PageFailed
+
+
+def _drawing(args, search, progress):
+    """The drawing the options ask for, as pieces of text."""
+    if args.html:
+        from . import page  # imported here: the other modes need not pay for it
+        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress)]
+    if args.steps:
+        return draw_steps(search)
+    if args.dot:
+        return draw_dot(search)
+    return draw_tree(search, "ascii" if args.ascii else "unicode")
 
 
 def main(argv, stdin, stdout, stderr):
@@ -188,39 +219,31 @@ def main(argv, stdin, stdout, stderr):
     source = "standard input" if args.file == "-" else args.file
     progress, stderr = _progress(args.html, stderr)
     progress(f"reading {source}")
+    reading = True  # what an OSError or a MemoryError interrupted
     try:
         search = _read(args.file, stdin)
+        reading = False
+        pieces = _drawing(args, search, progress)
+        if stdout is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        _Writer(stdout).write(pieces)
     except NoSearch as refused:
         _say(stderr, f"{PROG}: {refused}")
         return 1
     except OSError as error:
-        _say(stderr, f"{PROG}: cannot read {source}: {error.strerror}")
+        _say(stderr, f"{PROG}: cannot read {source}: {error.strerror}" if reading else
+             f"{PROG}: cannot write the drawing: {error.strerror or error}")
         return 2
     except MemoryError:
-        _say(stderr, f"{PROG}: not enough memory to read {source}")
+        _say(stderr, f"{PROG}: not enough memory to read {source}" if reading else
+             f"{PROG}: not enough memory for the drawing")
         return 2
-    try:
-        if args.html:
-            pieces = [_page(search, args.layout_timeout, progress)]
-        elif args.steps:
-            pieces = draw_steps(search)
-        elif args.dot:
-            pieces = draw_dot(search)
-        else:
-            pieces = draw_tree(search, "ascii" if args.ascii else "unicode")
-        if stdout is None:
-            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
-        _Writer(stdout).write(pieces)
-    except _PageFailed as failure:
+    except _page_failed() as failure:
         _say(stderr, f"{PROG}: {failure}")
         return 2
-    except OSError as error:
-        _say(stderr, f"{PROG}: cannot write the drawing: {error.strerror or error}")
-        return 2
-    except MemoryError:
-        _say(stderr, f"{PROG}: not enough memory for the drawing")
-        return 2
     progress.end()
+    if search.note is not None:
+        _say(stderr, f"{PROG}: note: {search.note}")
     return 0
 
 

@@ -1,10 +1,102 @@
 """The drawings of a search as text: its tree, the whole graph in DOT, and its steps."""
 
-from typing import NamedTuple
-
 TREE_GLYPHS = {"unicode": ("├── ", "└── ", "│   ", "    "),
                "ascii": ("|-- ", "`-- ", "|   ", "    ")}
 QUEUE_SHOWN = 10  # a longer list than twice this is shown as its two ends and its length
+
+# Every phrase that the drawings and the page say about a search, each in one place: --steps
+# fills the step lines and the closing line from here, and the page gets the whole table as
+# data (with QUEUE_SHOWN as "shown") and fills the rest itself: its captions, queue, states,
+# paths, practice questions, verdicts and score. The page's script holds no phrase of its own;
+# its HTML takes the names of the states from here. {name} stands for a value, as str.format
+# and the page fill it.
+WORDS = {
+    # A step, as --steps writes it and the page's caption shows it.
+    "start": "step 0: enqueue {v}; {queue}",
+    "step": "step {k}: dequeue {v} (distance {d}), {reaches}; {queue}",
+    "reaches": "reaches {list}",
+    "reaches_long": "reaches {front}, ..., {back} ({size} reached)",
+    "reaches_nothing": "reaches nothing new",
+    "queue": "queue: {list}",
+    "queue_long": "queue: {front}, ..., {back} ({size} in the queue)",
+    "queue_empty": "queue empty",
+    "not_reached": "not reached: {list}",
+    # One neighbour at a time: the sub-steps K.0 and K.J.
+    "take": "step {k}.0: dequeue {v} (distance {d}); {queue}",
+    "seen": "step {k}.{j}: look at {w} in the list of {v}: {already}",
+    "found": "step {k}.{j}: look at {w} in the list of {v}: discovered, fromVertex[{w}] = {v}, "
+             "distance {d}; {queue}",
+    "already": "already discovered at step {when} ({where})",
+    "where_done": "it is finished",
+    "where_current": "it is being taken out",
+    "where_queued": "it is in the queue",
+    # The states of a vertex, in the legend, in its accessible name and in its path's text.
+    "undiscovered": "not discovered yet",
+    "queued": "in the queue",
+    "current": "being taken out of the queue now",
+    "done": "finished",
+    "unreached": "never reached",
+    "name": "vertex {v}",
+    "name_root": ", the root",
+    "name_state": ", {state}",
+    "name_distance": ", distance {d}",
+    "name_new": ", queued at this step",
+    "name_looking": ", being looked at",
+    "name_path": ", on the path",
+    "name_chosen": ", chosen",
+    "describe": "its list: {list}",
+    "describe_empty": "its list is empty",
+    "find_none": "no vertex {text}: the ids are 0 to {last}",
+    "find_found": "vertex {v} has the focus: Enter does what a click does",
+    "distance_label": "d={d}",
+    "path": "path from {root} to {v}: {path} ({count} edges)",
+    "path_one": "path from {root} to {v}: {path} (1 edge)",
+    "path_unknown": "{v} is not discovered yet at step {label}",
+    "path_unreached": "{v} is not reached from {root}",
+    "piece": "not reached from {root}",
+    "counter": "step {label} of {last}",
+    "strip_gap": "\u2026 {size} in the queue \u2026",
+    # Practice: the questions, the verdicts and their reasons, the score.
+    "ask_dequeue": "step {label}: which vertex is taken out of the queue next? Click it.",
+    "ask_discovered": "step {k}: which vertices does {v} discover? Choose them, then Check "
+                      "(none, if it discovers nothing new).",
+    "ask_look": "step {label}: {v} looks at {w}, entry {j} of its list. Is {w} discovered here?",
+    "ask_revealed": "Forward asks the next step.",
+    "ask_finished": "The search is over.",
+    "right_front": "right: {v} is at the front of the queue",
+    "wrong_undiscovered": "{v} is not in the queue yet: it has not been discovered",
+    "wrong_finished": "{v} was taken out at step {when} and is finished",
+    "wrong_queued": "{v} is in the queue, but {front} is at its front: the queue is first in, "
+                    "first out",
+    "wrong_current": "{v} is the vertex being taken out: no vertex is in its own list",
+    "wrong_unlisted": "{v} is not in the list of {u}",
+    "wrong_already": "{v} was {already}",
+    "wrong_missed": "you missed {v}: it is in the list of {u} and not discovered yet",
+    "right_discovered": "right: step {k} discovers {list}",
+    "right_nothing": "right: step {k} discovers nothing new",
+    "right_found": "right: {w} is not discovered yet, so {v} discovers it",
+    "right_seen": "right: {w} was {already}",
+    "wrong_found": "you missed it: {w} is not discovered yet, so {v} discovers it here",
+    "wrong_seen": "{w} was {already}",
+    "shown_step": "shown: {caption}",
+    "score": "{right} of {total} steps right at the first try",
+    "score_sub": "{right} of {total} sub-steps right at the first try",
+    "score_missed": "; not right: ",
+    "score_step": "step {label}",
+    # The handout.
+    "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
+    "handout_arrays": "The arrays after step {last}",
+    "handout_per_page": "{per} steps a page, {columns} a row.",
+    "handout_one_a_page": "One step a page: the graph is too large for more.",
+    "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
+                     "every step, so the steps are a table, and the search tree is drawn "
+                     "once, as it is at the end.",
+    "handout_columns": "step|vertex|distance|reached|queue",
+    "cells_list": "{list}",
+    "cells_list_long": "{front}, ..., {back} ({size} in all)",
+    "cells_none": "nothing new",
+    "cells_empty": "empty",
+}
 
 
 def _joined(values, chunk=4096):
@@ -23,12 +115,13 @@ def _joined(values, chunk=4096):
 def not_reached(search):
     """The closing line of the tree and of the steps, as pieces ending in a line feed, when some
     vertex was never reached; nothing otherwise."""
+    before, after = WORDS["not_reached"].split("{list}")
     pieces = _joined(search.unreached())
     first = next(pieces, None)
     if first is not None:
-        yield "not reached: " + first
+        yield before + first
         yield from pieces
-        yield "\n"
+        yield after + "\n"
 
 
 def draw_tree(search, glyphs):
@@ -92,108 +185,39 @@ def _listed(values):
     return ", ".join(map(str, values))
 
 
-def _shortened(order, front, back, count):
-    """order[front:back] as a step shows it: whole up to twice QUEUE_SHOWN vertices, else its
-    two ends and its length, as "(N count)". Only the ends are ever copied."""
+def _shortened(order, front, back, short, long):
+    """order[front:back] in the words short, whole, up to twice QUEUE_SHOWN vertices; else in
+    the words long, by its two ends and its length. Only the ends are ever copied."""
     size = back - front
     if size <= 2 * QUEUE_SHOWN:
-        return _listed(order[front:back])
-    return (f"{_listed(order[front:front + QUEUE_SHOWN])}, ..., "
-            f"{_listed(order[back - QUEUE_SHOWN:back])} ({size} {count})")
+        return WORDS[short].format(list=_listed(order[front:back]))
+    return WORDS[long].format(front=_listed(order[front:front + QUEUE_SHOWN]), size=size,
+                              back=_listed(order[back - QUEUE_SHOWN:back]))
 
 
 def queue_text(order, front=0, back=None):
     """The queue order[front:back], front first, as a step shows it."""
     back = len(order) if back is None else back
     if back == front:
-        return "queue empty"
-    return "queue: " + _shortened(order, front, back, "in the queue")
-
-
-class Step(NamedTuple):
-    """One step of a search: step 0 enqueues the root, step k >= 1 is the k-th dequeue.
-
-    vertex is the vertex enqueued (step 0) or taken out, at distance from the root; the
-    vertices first reached at this step are search.order[reached.start:reached.stop] (step 0:
-    the root), each at distance + 1 (step 0: 0); queued is how many vertices had been queued
-    by the end of the step, so that the queue after it is search.order[number:queued]; line is
-    the step as --steps writes it, without its line feed."""
-    number: int
-    vertex: int
-    distance: int
-    reached: range
-    queued: int
-    line: str
-
-
-def steps(search):
-    """The steps of the search, as Step values, one at a time; the one place where a step's
-    facts and its line are worked out."""
-    order, discovered, root = search.order, search.discovered, search.root
-    distance = search.distances()
-    yield Step(0, root, 0, range(0, 1), 1, f"step 0: enqueue {root}; queue: {root}")
-    for k in range(1, len(order) + 1):
-        v = order[k - 1]
-        first, queued = discovered[k - 1], discovered[k]
-        what = ("reaches " + _shortened(order, first, queued, "reached") if queued > first
-                else "reaches nothing new")
-        yield Step(k, v, distance[v], range(first, queued), queued,
-                   f"step {k}: dequeue {v} (distance {distance[v]}), {what}; "
-                   f"{queue_text(order, k, queued)}")
-
-
-# The words of a sub-step, one neighbour at a time, and of the queue after it: the page fills
-# the same templates from its data, so that they are written here only.
-DETAIL_WORDS = {
-    "take": "step {k}.0: dequeue {v} (distance {d}); {queue}",
-    "seen": "step {k}.{j}: look at {w} in the list of {v}: already discovered",
-    "found": "step {k}.{j}: look at {w} in the list of {v}: discovered, fromVertex[{w}] = {v}, "
-             "distance {d}; {queue}",
-}
-QUEUE_WORDS = {"empty": "queue empty", "short": "queue: {list}",
-               "long": "queue: {front}, ..., {back} ({size} in the queue)"}
-
-
-class SubStep(NamedTuple):
-    """One sub-step of the number-th dequeue: entry 0 takes vertex out of the queue, entry
-    j >= 1 looks at looked, the j-th entry of vertex's list in the trace's order (-1 at entry
-    0); found says whether that entry is discovered there; the queue after the sub-step is
-    search.order[number:queued]; line says what happened, without its line feed."""
-    number: int
-    entry: int
-    vertex: int
-    looked: int
-    found: bool
-    queued: int
-    line: str
-
-
-def substeps(search):
-    """Every dequeue of the search split into sub-steps, as SubStep values, one at a time: the
-    one place where the facts of each look at a neighbour are worked out."""
-    order, discovered = search.order, search.discovered
-    distance = search.distances()
-    empty = ()
-    for k in range(1, len(order) + 1):
-        v = order[k - 1]
-        queued, last = discovered[k - 1], discovered[k]
-        yield SubStep(k, 0, v, -1, False, queued, DETAIL_WORDS["take"].format(
-            k=k, v=v, d=distance[v], queue=queue_text(order, k, queued)))
-        for j, w in enumerate(search.lists.get(v, empty), 1):
-            # the vertices this dequeue discovers are queued in the order of its list
-            found = queued < last and order[queued] == w
-            if found:
-                queued += 1
-                line = DETAIL_WORDS["found"].format(k=k, j=j, v=v, w=w, d=distance[w],
-                                                    queue=queue_text(order, k, queued))
-            else:
-                line = DETAIL_WORDS["seen"].format(k=k, j=j, v=v, w=w)
-            yield SubStep(k, j, v, w, found, queued, line)
+        return WORDS["queue_empty"]
+    return _shortened(order, front, back, "queue", "queue_long")
 
 
 def step_lines(search):
-    """One line per step of the search, without line feeds."""
-    return (step.line for step in steps(search))
+    """One line per step of the search, without line feeds: step 0 enqueues the root, step
+    k >= 1 is the k-th dequeue; the vertices it reaches are
+    search.order[discovered[k - 1]:discovered[k]], the queue after it
+    search.order[k:discovered[k]]."""
+    order, discovered, root = search.order, search.discovered, search.root
+    distance = search.distances()
+    yield WORDS["start"].format(v=root, queue=queue_text(order, 0, 1))
+    for k in range(1, len(order) + 1):
+        v = order[k - 1]
+        first, queued = discovered[k - 1], discovered[k]
+        reaches = (_shortened(order, first, queued, "reaches", "reaches_long") if queued > first
+                   else WORDS["reaches_nothing"])
+        yield WORDS["step"].format(k=k, v=v, d=distance[v], reaches=reaches,
+                                   queue=queue_text(order, k, queued))
 
 
 def draw_steps(search):

@@ -280,7 +280,7 @@ def arrange(reached, pieces, radius, n, root):
     """The reached piece's positions and the pieces never reached, each from _unreached, put
     together: the pieces packed in rows by size, in a box that goes along the reached piece's
     shorter side, GAP away from it."""
-    margin = radius + 22  # room for the distance label over a vertex
+    margin = radius + 30  # room for the distance label and the marks around a vertex
     positions = [None] * n
     for v, xy in reached.items():
         positions[v] = xy

@@ -3,66 +3,119 @@
 import base64
 import hashlib
 import json
+import math
 import os
 import re
+from collections import deque
 
 from . import drawings, layout
 
-PAGE_SOURCES = ("steps.html", "steps.css", "steps.js")
+# The page's sources: its HTML, with @name@ where page.py puts a value, its style, and its
+# script, the modules below joined in this order into the one inline script whose hash the
+# page's policy names. Each module is a plain script that defines one object (model.js
+# graphPathsModel, and so on) and reads the ones before it; Node loads each as a module.
+PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
+PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
+                "whatif-view.js", "view.js")
+
 
 
 class PageFailed(Exception):
-    """The page cannot be made: Graphviz failed, or the page's sources are missing. The text
-    says which, in words for the user."""
+    """The page cannot be made: Graphviz failed, or a page source is missing or broken. The
+    text says which, in words for the user."""
 
 
 def _page_sources():
-    """The page's HTML, style and script, the package's data beside this module."""
+    """The page's HTML, style and script, from the package's data beside this module."""
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page")
-    sources = []
-    for name in PAGE_SOURCES:
+    texts = {}
+    for name in (PAGE_HTML, PAGE_STYLE) + PAGE_SCRIPTS:
+        where = f"the page's source {name} in {folder}"
         try:
-            with open(os.path.join(folder, name), encoding="utf-8") as f:
-                sources.append(f.read())
+            with open(os.path.join(folder, name), "rb") as f:
+                texts[name] = f.read().decode("utf-8")
         except OSError as error:
-            raise PageFailed(f"cannot read the page's source {name} in {folder}: "
-                             f"{error.strerror}") from None
-    return sources
+            raise PageFailed(f"cannot read {where}: {error.strerror}") from None
+        except UnicodeDecodeError as error:
+            raise PageFailed(f"{where} is not UTF-8 (byte {error.start + 1})") from None
+        if not texts[name].strip():
+            raise PageFailed(f"{where} is empty")
+    unknown = sorted(set(re.findall(r"@(\w+)@", texts[PAGE_HTML])) - set(_PARTS + _PHRASES))
+    if unknown:
+        raise PageFailed(f"the page's source {PAGE_HTML} in {folder} holds the unknown "
+                         f"@{unknown[0]}@")
+    return (texts[PAGE_HTML], texts[PAGE_STYLE],
+            "\n".join(texts[name] for name in PAGE_SCRIPTS))
+
+
+# What steps.html may name as @name@: the page's parts, and phrases of drawings.WORDS.
+_PARTS = ("policy", "title", "style", "script", "svg", "data")
+_PHRASES = ("undiscovered", "queued", "current", "done", "unreached", "piece")
 
 
 def _facts(search):
-    """What the page shows, all worked out by the drawings: every step's --steps line and the
-    closing line, the dequeue order, how many vertices were queued after each step, every
-    vertex's parent (the dump) and distance (-1 for the vertices never reached)."""
-    distance = search.distances()
-    return {"root": search.root, "n": search.n, "order": list(search.order),
-            "discovered": list(search.discovered), "parent": list(search.from_vertex),
-            "distance": [distance.get(v, -1) for v in range(search.n)],
-            "lines": list(drawings.step_lines(search)),
-            "notReached": "".join(drawings.not_reached(search)).rstrip("\n"),
-            "shown": drawings.QUEUE_SHOWN, **_detail(search)}
+    """What the page gets from the drawer besides its drawing: the search in its minimal form
+    (the vertex count, the root, every vertex's list in the listing's order, the dequeue order
+    and the fromVertex dump), from which the page works out everything it shows, and the words
+    it says it in (drawings.WORDS, with the bound of the short form of a queue)."""
+    empty = ()
+    lists = search.lists
+    return {"search": {"n": search.n, "root": search.root,
+                       "lists": [list(lists.get(v, empty)) for v in range(search.n)],
+                       "order": list(search.order), "parent": list(search.from_vertex)},
+            "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN),
+            "whatIf": {"pairs": _pairs(search)}}
 
 
-def _detail(search):
-    """The sub-steps, compactly: every dequeued vertex's list in the trace's order, one after
-    the other (entries); ends[k], where the lists of the first k dequeues end in entries;
-    found, a "1" for each entry that is discovered where it is looked at, else "0"; and the
-    templates that the page fills to say each sub-step and its queue."""
-    entries, ends, found = [], [0], []
-    for sub in drawings.substeps(search):
-        if sub.entry == 0:
-            if sub.number > 1:
-                ends.append(len(entries))
-            continue
-        entries.append(sub.looked)
-        found.append("1" if sub.found else "0")
-    ends.append(len(entries))
-    return {"entries": entries, "ends": ends, "found": "".join(found),
-            "words": dict(drawings.DETAIL_WORDS, **{"queue-" + name: words for name, words
-                                                    in drawings.QUEUE_WORDS.items()})}
+def _pairs(search):
+    """The pairs of the session's graph in the order they were added, for the page's what-if,
+    which rebuilds the program's input from them."""
+    pairs = getattr(search, "pairs", None)
+    if pairs is not None:
+        return [list(pair) for pair in pairs]
+    # Where the listings cannot tell the order (one of them broken or missing), an order that
+    # gives every list the last listing's order: each pair taken once it heads both its lists.
+    lists = search.lists
+    head = dict.fromkeys(lists, 0)
+    ready = deque((u, ws[0]) for u, ws in sorted(lists.items()) if ws and u < ws[0] and
+                  lists[ws[0]][0] == u)
+    pairs = []
+    while ready:
+        u, w = ready.popleft()
+        pairs.append([u, w])
+        for v in (u, w):
+            head[v] += 1
+            if head[v] < len(lists[v]):
+                x = lists[v][head[v]]
+                if lists[x][head[x]] == v:
+                    ready.append((min(v, x), max(v, x)))
+    return pairs
 
 
-def _svg(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
+def _label_spots(n, edges, positions, away):
+    """Where each vertex's distance label goes: at distance away from its centre, in the middle
+    of the widest angle between its edges, so that the label crosses none of them (straight up
+    and to the right for a vertex without edges)."""
+    angles = [[] for _ in range(n)]
+    for u, v in edges:
+        (ux, uy), (vx, vy) = positions[u], positions[v]
+        angles[u].append(math.atan2(vy - uy, vx - ux))
+        angles[v].append(math.atan2(uy - vy, ux - vx))
+    spots = []
+    for around in angles:
+        if not around:
+            best = -math.pi / 3
+        else:
+            around.sort()
+            gaps = [(around[(i + 1) % len(around)] - a) % (2 * math.pi) or 2 * math.pi
+                    for i, a in enumerate(around)]
+            i = max(range(len(gaps)), key=gaps.__getitem__)
+            best = around[i] + gaps[i] / 2
+        spots.append((away * math.cos(best), away * math.sin(best)))
+    return spots
+
+
+def _svg(search, timeout, progress):
     """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
     out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
     of their own that the last step labels (the layout is layout.py's)."""
@@ -72,14 +125,15 @@ def _svg(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
         raise PageFailed(str(failure)) from None
     positions, radius = geometry.positions, geometry.radius
     x0, y0, x1, y1 = geometry.view
-    edges = search.edges()
+    edges = list(search.edges())
     box = ""
     if geometry.not_reached is not None:
         bx0, by0, bx1, by1 = geometry.not_reached
         box = (f'<g id="not-reached-piece" class="not-reached-piece" data-shown="no">'
                f'<rect x="{bx0:.1f}" y="{by0:.1f}" width="{bx1 - bx0:.1f}" '
                f'height="{by1 - by0:.1f}" rx="8"/>'
-               f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">not reached from {search.root}</text>'
+               f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">'
+               f'{drawings.WORDS["piece"].format(root=search.root)}</text>'
                f'</g>')
     width, height = x1 - x0, y1 - y0
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" id="drawing" viewBox="{x0:.1f} {y0:.1f} '
@@ -91,15 +145,25 @@ def _svg(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
                    f'y2="{vy:.1f}"/>')
     out.append('</g><g id="vertices">')
     r = f"{radius:.1f}"
-    distance = search.distances()  # written once, shown from the vertex's discovery on
+    spots = _label_spots(search.n, edges, positions, radius + 16)
+    # Around each vertex, from the outside in: the focus ring, the "looked at" ring, the square
+    # of a vertex chosen in practice, the ring of a vertex queued at this step, the root's
+    # ring; then the vertex, its id, and its distance label away from its edges. The drawing
+    # has one tab stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
         mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
-        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" tabindex="0" '
-                   f'role="button"><circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
+        side = radius + 9
+        lx, ly = spots[v]
+        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" '
+                   f'tabindex="-1" role="button">'
+                   f'<circle class="focus-mark" r="{radius + 16:.1f}"/>'
+                   f'<circle class="look-mark" r="{radius + 11:.1f}"/>'
+                   f'<rect class="chosen-mark" x="{-side:.1f}" y="{-side:.1f}" '
+                   f'width="{2 * side:.1f}" height="{2 * side:.1f}" rx="3"/>'
+                   f'<circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
                    f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
-                   f'<text class="distance" x="{radius * 0.75:.1f}" y="{-radius - 9:.1f}">'
-                   f'{f"d={distance[v]}" if v in distance else ""}</text>'
+                   f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
                    f'</g>')
     out.append("</g></svg>")
     return "".join(out), positions, radius
@@ -109,11 +173,11 @@ def _csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def draw_html(search, sources=None, timeout=layout.DEFAULT_TIMEOUT, progress=None):
+def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     """The self-contained page that steps through the search, as one string; raises
     PageFailed. Graphviz has timeout seconds for its work; progress is told each part of it
     as it starts."""
-    html, css, script = sources or _page_sources()
+    html, css, script = _page_sources()
     svg, positions, radius = _svg(search, timeout, progress)
     if progress is not None:
         progress("writing the page")
@@ -123,6 +187,7 @@ def draw_html(search, sources=None, timeout=layout.DEFAULT_TIMEOUT, progress=Non
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",
-              "style": css, "script": script, "svg": svg, "root": str(search.root),
-              "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c")}
+              "style": css, "script": script, "svg": svg,
+              "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c"),
+              **{name: drawings.WORDS[name].format(root=search.root) for name in _PHRASES}}
     return re.sub(r"@(\w+)@", lambda m: values[m.group(1)], html)

@@ -1,24 +1,40 @@
-"""The reader of a graph-paths session: the last breadth-first search that completed, proven
-by its own trace, with the graph it ran over.
+"""The reader of graph-paths output: it finds the sessions in a capture and, in each, the lines
+that matter, and hands the search's facts to the replay in search.py. What it gives is the
+last search whose session holds it whole, with a note when a later session holds none.
 
-The input is read in large blocks. Only a few kinds of line can change what is drawn (a
-session's start, a listing's header, a pair prompt, a root being built, and the search's trace
-and dump); they are found with bytes.find, and the lines between them are counted, never split.
-A listing is kept as its bytes and read only if no later listing replaces it."""
+The input is read in large blocks. Before anything is looked for, a block is made canonical:
+a byte-order mark goes (UTF-16 is read as such), a capture wrapped at a fixed width is joined
+again when that can be done without doubt, every run of blanks becomes one space and the
+blanks at the ends of lines go, so that lines compare modulo the blanks that editors and
+terminals change. Only a few kinds of line can change what is drawn (a session's start, a
+listing's header, a pair prompt, a root being built, the search's trace and dump, and a line
+of a listing that stands under no header); they are found with bytes.find, and the lines
+between them are counted, never split. A listing is kept as its bytes and read only if no
+later listing replaces it; it is compared with the one before it, to tell the pair entered."""
 
+import codecs
 import enum
 import re
 from array import array
-from collections import deque
 
-# Lines of graph-paths's own output, as bytes. A prompt is followed on the same line by what
-# the user typed (at a terminal) or by the program's next output (piped), so the lines that can
-# stand after a prompt are found at the end of a line; the others stand on their own. Every
-# pattern is anchored and bounded, so a line is matched in time linear in its length, and no
-# number of more than ten digits is ever converted.
+from .search import Listing, NoSearch, Replay
+
+# Lines of graph-paths's own output, as bytes, in the canonical form (one space for a run of
+# blanks, none at the ends of a line). A prompt is followed on the same line by what the user
+# typed (at a terminal) or by the program's next output (piped), so the lines that can stand
+# after a prompt are found at the end of a line; the others stand on their own. Every pattern
+# is anchored and bounded, so a line is matched in time linear in its length, and no number
+# of more than ten digits is ever converted.
 ID = re.compile(rb"0|[1-9][0-9]{0,9}")
-ENTRIES = re.compile(rb"(?:(?:0|[1-9][0-9]{0,9}), )*")       # a neighbour list: "1, 5, "
-DUMP_ENTRIES = re.compile(rb"(?:-1, |(?:0|[1-9][0-9]{0,9}), )*")  # the dump: "-1, 0, 1, "
+_ID = rb"(?:0|[1-9][0-9]{0,9})"
+ENTRIES = re.compile(rb"(?:%s, )*%s," % (_ID, _ID))                    # a list: "1, 5,"
+DUMP_ENTRIES = re.compile(rb"(?:(?:-1|%s), )*(?:-1|%s)," % (_ID, _ID))  # "-1, 0, 1,"
+GOOD_ENTRIES = {ENTRIES: re.compile(rb"(?:%s, )*" % _ID),
+                DUMP_ENTRIES: re.compile(rb"(?:(?:-1|%s), )*" % _ID)}
+HEAD = re.compile(rb"(%s):" % _ID)           # the start of a listing's line: "5:"
+LIST_LINE = re.compile(rb"^%s:(?: |$)" % _ID, re.M)
+INSERTED = re.compile(rb" (%s),(?=\n)" % _ID)  # an id added at the end of a listing's line
+BANNER = b"Undirected Graphs - Paths BREADTH-First-Search (Solution)"
 NOTE = b"NOTE: All vertex IDs must be from zero to "
 NOTE_REST = re.compile(rb"(-1|0|[1-9][0-9]{0,9}) \(inclusive\)")
 BUILDING = b"Building Path Object to study vertex # "
@@ -26,90 +42,165 @@ BUILDING_REST = re.compile(rb"-?(?:0|[1-9][0-9]{0,9})")
 LISTING_HEADER = b"Adjacencies: All Vertices and their respective adj lists:"
 PAIR_PROMPT = b"Enter 2 vertex IDs (an edge pair)"
 ENQUEUE = b"Enqueue "
-DEQUEUE = b"Dequeue  "
+DEQUEUE = b"Dequeue "
 NEIGHBOURS = b"getAdjVertices() find vertices adjacent to "
 REJECTED = b"DepthFirstPaths constructor: "
-USING = b" Using Breadth-First-Serach... "
-DUMP_HEADER = b"The fromVertex[ ] array data member of the Path instance contains: "
-EMPTY = array("q")
+USING = b"Using Breadth-First-Serach..."
+DUMP_HEADER = b"The fromVertex[ ] array data member of the Path instance contains:"
 PIECE = 1 << 16   # long lists are checked and converted in pieces of about this many bytes
 BLOCK = 1 << 23   # the input is read in blocks of at least this many bytes
+HEAD_SIZE = 1 << 16  # the start of the input, where a capture wrapped at a width shows it
+
+# How the lines the program writes begin, canonical: a line of a capture wrapped at a width
+# that is followed by one of these may have ended there, so the wrap cannot be undone.
+PROGRAM_LINES = (
+    BANNER, b"How many nodes do you want", NOTE[:10], b"Enter pairs of ids", b"Example: :",
+    b"Enter 2 vertex IDs", LISTING_HEADER[:12], b"addAdj():", b"AddEdge:", b"Ready to perform",
+    b"which vertex between", BUILDING[:14], USING[:10], ENQUEUE, DEQUEUE, NEIGHBOURS[:15],
+    DUMP_HEADER[:16], REJECTED, b"Which vertex would you like", b"Yes there is a path",
+    b"NO. There is NO path", b"Vertex ", b"That's not an integer", b"Input ended before",
+    b"Standard input could not", b"Not enough memory", b"The number of nodes must")
 
 
 class Stage(enum.Enum):
-    """How far the current session got."""
-    NONE = enum.auto()    # no session yet
-    COUNT = enum.auto()   # its vertex count was accepted
-    ROOT = enum.auto()    # a root is being built
-    SEARCH = enum.auto()  # its search began
+    """How far a session got."""
+    STARTED = enum.auto()  # its banner was written; no vertex count yet
+    COUNT = enum.auto()    # its vertex count was accepted
+    ROOT = enum.auto()     # a root is being built
+    REFUSED = enum.auto()  # roots were refused; another may come
+    SEARCH = enum.auto()   # its search began
+    DUMP = enum.auto()     # its trace ended; the dump comes next
+    DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
 
 
-class Expect(enum.Enum):
-    """The next line of a search's trace."""
-    ENQUEUE = enum.auto()  # the root's enqueue, after the lines that start the search
-    DEQUEUE = enum.auto()  # a dequeue, or the dump's header once the queue is empty
-    LIST = enum.auto()     # the list of the vertex just dequeued
-    DUMP = enum.auto()     # the dump itself
+def _entries(text, pattern=ENTRIES, start=0, end=None):
+    """The ids of a list written as "A, B, ..., Z," (the dump's, with DUMP_ENTRIES), or of the
+    empty text, in text[start:end], as an array, and their number; or None, when the list is not
+    well formed, and the number of entries from its start that are.
+    The text is checked and converted in pieces of bounded size, so that a very long list never
+    exists as one object per entry, nor as one long match, nor as a copy of itself."""
+    end = len(text) if end is None else end
+    if start >= end:
+        return array("q"), 0
+    if end - start <= PIECE and pattern.fullmatch(text, start, end):  # the common case
+        values = array("q", map(int, text[start:end - 1].split(b", ")))
+        return values, len(values)
+    values = array("q")
+    pos = start
+    while pos < end:
+        cut = text.find(b", ", min(pos + PIECE, end), end)
+        stop = end if cut < 0 else cut + 1
+        piece = text[pos:stop]
+        if not pattern.fullmatch(piece):
+            good = GOOD_ENTRIES[pattern].match(piece).end()
+            return None, len(values) + piece.count(b", ", 0, good)
+        values.extend(map(int, piece[:-1].split(b", ")))
+        pos = stop + 1
+    return values, len(values)
 
 
-class NoSearch(Exception):
-    """The input holds no search that can be drawn; the text says why."""
+def _list_of(text, vertex, start=0, end=None):
+    """The ids of a listing's or a trace's line "V: A, B," in text[start:end], for the vertex
+    given, or None."""
+    end = len(text) if end is None else end
+    head = b"%d:" % vertex
+    if not text.startswith(head, start, end):
+        return None
+    rest = start + len(head)
+    if rest == end:
+        return array("q")
+    return _entries(text, ENTRIES, rest + 1, end)[0] if text[rest:rest + 1] == b" " else None
 
 
-class Search:
-    """One completed breadth-first search and the graph it ran over, proven by its own trace.
-
-    n is the number of vertices (the dump's length); from_vertex is the dump (-1 for the root
-    and for vertices never reached); order holds the reached vertices in the order they were
-    dequeued, the root first, which is also the order they were queued; lists maps every vertex
-    with neighbours to its list, in the program's order; discovered[k] is how many vertices had
-    been queued after the k-th dequeue (discovered[0] == 1, the root), so that the queue after
-    step k is order[k:discovered[k]].
-    """
-
-    def __init__(self, root, n, from_vertex, order, lists, discovered):
-        self.root = root
-        self.n = n
-        self.from_vertex = from_vertex
-        self.order = order
-        self.lists = lists
-        self.discovered = discovered
-
-    def distances(self):
-        """Distance from the root of every reached vertex, by vertex id."""
-        distance = {self.root: 0}
-        for v in self.order[1:]:  # a vertex's parent is dequeued before it
-            distance[v] = distance[self.from_vertex[v]] + 1
-        return distance
-
-    def children(self):
-        """Each reached vertex's children in the tree, in the order they were reached."""
-        children = {v: [] for v in self.order}
-        for v in self.order[1:]:
-            children[self.from_vertex[v]].append(v)
-        return children
-
-    def unreached(self):
-        """The vertices never reached, in increasing order."""
-        root, parent = self.root, self.from_vertex
-        return (v for v in range(self.n) if parent[v] == -1 and v != root)
-
-    def edges(self):
-        """Every edge once, as (u, v) with u < v, in the order of the lists."""
-        for u in sorted(self.lists):
-            for v in self.lists[u]:
-                if u < v:
-                    yield u, v
+def _after(text, prefix):
+    """What follows the last occurrence of prefix in text, or None."""
+    at = text.rfind(prefix)
+    return None if at < 0 else text[at + len(prefix):]
 
 
-class _Listing:
-    """The adjacency listing under one header: its header's line number, the line of the pair
-    prompt it answers (None before any), and either its n lines as bytes, read when asked, or
-    the line where it broke."""
+def _canonical(block):
+    """block, which starts at a line's start, with CR LF line ends as LF, every run of blanks
+    one space and no blanks at the ends of its whole lines. Every step is one pass of bytes's
+    own search and copy, and is skipped when it would change nothing."""
+    if b"\r\n" in block:
+        block = block.replace(b"\r\n", b"\n")
+    if b"\t" in block:
+        block = block.replace(b"\t", b" ")
+    while b"  " in block:
+        block = block.replace(b"  ", b" ")
+    if b" \n" in block:
+        block = block.replace(b" \n", b"\n")
+    if b"\n " in block:
+        block = block.replace(b"\n ", b"\n")
+    return block[1:] if block[:1] == b" " else block
 
-    def __init__(self, header_line, prompt_line):
+
+def _first_difference(old, new, start, shift):
+    """The first index k >= start at which old[k] differs from new[k + shift], or where the
+    shorter ends: compared in growing slices, then narrowed by halves."""
+    end = min(len(old), len(new) - shift)
+    size = 256
+    while start < end:
+        stop = min(start + size, end)
+        if old[start:stop] != new[start + shift:stop + shift]:
+            while stop - start > 1:
+                middle = (start + stop) // 2
+                if old[start:middle] == new[start + shift:middle + shift]:
+                    start = middle
+                else:
+                    stop = middle
+            return start
+        start, size = stop, min(2 * size, 1 << 20)
+    return end
+
+
+def _vertex_of_line(text, at):
+    """The vertex whose listing line holds the position at, or None."""
+    match = HEAD.match(text, text.rfind(b"\n", 0, at) + 1)
+    return int(match.group(1)) if match else None
+
+
+def _pair_between(old, new):
+    """The pair that turned the listing old into new (both canonical, every line with its line
+    feed; old None for the listing of a graph without edges): (a, b) with a < b, () when they
+    are the same, or None when new is not old with one edge added."""
+    if old is None:
+        first = new.find(b",")
+        if first < 0:
+            return ()
+        second = new.find(b",", new.find(b"\n", first))
+        if second < 0 or new.find(b",", new.find(b"\n", second)) >= 0:
+            return None
+        lines = [new[new.rfind(b"\n", 0, at) + 1:new.find(b"\n", at)] for at in (first, second)]
+        found = [re.fullmatch(rb"(%s): (%s)," % (_ID, _ID), line) for line in lines]
+        if None in found:
+            return None
+        (a, b), (b2, a2) = [(int(m.group(1)), int(m.group(2))) for m in found]
+        return (a, b) if (a, b) == (a2, b2) and a < b else None
+    if len(old) == len(new) and old == new:
+        return ()
+    first = _first_difference(old, new, 0, 0)
+    added = INSERTED.match(new, first)
+    if first >= len(old) or old[first] != 10 or added is None:
+        return None
+    a, b = _vertex_of_line(old, first), int(added.group(1))
+    shift = added.end() - first
+    second = _first_difference(old, new, first, shift)
+    added = INSERTED.match(new, second + shift)
+    if second >= len(old) or old[second] != 10 or added is None:
+        return None
+    if (int(added.group(1)), _vertex_of_line(old, second)) != (a, b) or a is None or \
+            len(new) != len(old) + added.end() - second:
+        return None
+    return a, b
+
+
+class _KeptListing:
+    """The adjacency listing under one header: its header's line number, and either its n lines
+    as bytes, read when asked, or the line where it broke."""
+
+    def __init__(self, header_line):
         self.header_line = header_line
-        self.prompt_line = prompt_line
         self.text = b""     # its lines, each with its line feed, when they can be whole
         self.broken = None  # the line number of the first line that is not the next vertex's
         self.lists = None   # vertex -> its list, for the vertices with neighbours, once read
@@ -123,12 +214,7 @@ class _Listing:
         self.text = b""
         for vertex in range(n):
             end = text.find(b"\n", pos)
-            if end < 0:
-                self.broken = self.header_line + 1 + vertex
-                return None
-            line = text[pos:end].rstrip(b"\r")
-            head = b"%d: " % vertex
-            ids = _entries(line[len(head):])[0] if line.startswith(head) else None
+            ids = None if end < 0 else _list_of(text, vertex, pos, end)
             if ids is None:
                 self.broken = self.header_line + 1 + vertex
                 return None
@@ -139,48 +225,42 @@ class _Listing:
         return lists
 
 
-class _Trace:
-    """A search under way: its trace replayed line by line as a breadth-first search."""
+class _Session:
+    """One run of graph-paths in the input, from its banner (or its count's NOTE line)."""
 
-    def __init__(self, root):
-        self.root = root
-        self.expect = Expect.ENQUEUE
-        self.order = []
-        self.lists = {}          # vertex -> its list as the trace gives it, when not empty
-        self.parent = {}         # every vertex queued so far -> the vertex it was reached from
-        self.queue = deque()
-        self.discovered = array("q")
-        self.broken = None       # why the trace is not that of a breadth-first search
+    def __init__(self, line, stage, n=None):
+        self.line, self.stage, self.n = line, stage, n
+        self.listing = None      # the last listing
+        self.prompts_after = 0   # pair prompts since the last listing's header
+        self.first_after = None  # the line of the first of them
+        self.orphan = None       # a listing's line under no header since the last listing
+        self.pairs = []          # the pairs the listings show so far; None once unknown
+        self.last_text = None    # the bytes of the last whole listing, to compare the next with
+        self.root = None         # the root being built, its line, the first stray line
+        self.root_line = None    # before it, and whether the search's start line was seen
+        self.stray = None
+        self.using = False
+        self.replay = None
+        self.outcome = None      # a Search, or the NoSearch that says why there is none
 
-
-def _entries(text, pattern=ENTRIES):
-    """The ids of a list written as "A, B, ..., " (the dump's, with DUMP_ENTRIES), as an array,
-    and their number; or None, when the list is not well formed, and the number of entries
-    from its start that are.
-    The text is checked and converted in pieces of bounded size, so that a very long list never
-    exists as one object per entry, nor as one long match."""
-    if not text:
-        return array("q"), 0
-    if len(text) <= PIECE and pattern.fullmatch(text):  # the common case, in one step
-        values = array("q", map(int, text[:-2].split(b", ")))
-        return values, len(values)
-    values = array("q")
-    pos, end = 0, len(text)
-    while pos < end:
-        cut = text.find(b", ", min(pos + PIECE, end))
-        stop = end if cut < 0 else cut + 2
-        piece = text[pos:stop]
-        if not pattern.fullmatch(piece):
-            return None, len(values) + piece.count(b", ", 0, pattern.match(piece).end())
-        values.extend(map(int, piece[:-2].split(b", ")))
-        pos = stop
-    return values, len(values)
-
-
-def _after(text, prefix):
-    """What follows the last occurrence of prefix in text, or None."""
-    at = text.rfind(prefix)
-    return None if at < 0 else text[at + len(prefix):]
+    def why_not(self):
+        """The NoSearch of a session that ended before its search did, and the reason in the
+        words of a note."""
+        if self.stage is Stage.STARTED:
+            return NoSearch("no completed search: no vertex count was accepted"), \
+                "no vertex count was accepted"
+        if self.stage is Stage.COUNT:
+            return NoSearch("no completed search: the session ended before its search"), \
+                "it ends before its search"
+        if self.stage in (Stage.ROOT, Stage.REFUSED):
+            return NoSearch("no completed search: no root was accepted"), "no root was accepted"
+        replay = self.replay
+        if replay.broken is not None:
+            refused = NoSearch(f"the trace of the search from {replay.root} is not that of a "
+                               f"breadth-first search: {replay.broken}")
+            return refused, str(refused)
+        return NoSearch(f"no completed search: the input ends in the trace of the search "
+                        f"from {replay.root}"), f"its trace is cut at line {replay.line}"
 
 
 class _Markers:
@@ -188,8 +268,8 @@ class _Markers:
     looked for again only once the reader has passed it, so that a block is searched in time
     linear in its length."""
 
-    TEXTS = (NOTE, LISTING_HEADER, b"\n" + PAIR_PROMPT, BUILDING, DUMP_HEADER)
-    SESSION, HEADER, PROMPT, ROOT, DUMP = range(len(TEXTS))
+    TEXTS = (NOTE, BANNER, LISTING_HEADER, b"\n" + PAIR_PROMPT, BUILDING, DUMP_HEADER, None)
+    SESSION, BANNER, HEADER, PROMPT, ROOT, DUMP, ORPHAN = range(len(TEXTS))
 
     def __init__(self, block, end):
         self.block, self.end = block, end
@@ -197,7 +277,7 @@ class _Markers:
 
     def next(self, pos, kinds):
         """The position of the first marker of the given kinds at or after pos, or end. A pair
-        prompt's position is that of its line's start."""
+        prompt's position is that of its line's start, as is a listing line's."""
         best = self.end
         for k in kinds:
             at = self.found[k]
@@ -208,6 +288,9 @@ class _Markers:
                     else:
                         at = self.block.find(self.TEXTS[k], max(pos - 1, 0), self.end) + 1
                         at = self.end if at == 0 else at
+                elif k == self.ORPHAN:
+                    match = LIST_LINE.search(self.block, pos, self.end)
+                    at = self.end if match is None else match.start()
                 else:
                     at = self.block.find(self.TEXTS[k], pos, self.end)
                     at = self.end if at < 0 else at
@@ -216,61 +299,188 @@ class _Markers:
         return best
 
 
-OUTSIDE = (_Markers.SESSION, _Markers.HEADER, _Markers.PROMPT, _Markers.ROOT)
-BEFORE_SESSION = (_Markers.SESSION,)
-IN_BROKEN_TRACE = (_Markers.SESSION, _Markers.DUMP)
+M = _Markers
+STARTS = (M.SESSION, M.BANNER)
+KINDS = {None: STARTS, Stage.STARTED: STARTS, Stage.DONE: STARTS,
+         Stage.COUNT: (M.SESSION, M.BANNER, M.HEADER, M.PROMPT, M.ROOT, M.ORPHAN),
+         Stage.REFUSED: (M.SESSION, M.BANNER, M.ROOT),
+         Stage.SEARCH: (M.SESSION, M.BANNER, M.DUMP)}  # a broken trace, read on to its dump
+BY_LINE = (Stage.ROOT, Stage.DUMP)  # and a search whose trace is not broken
+
+
+# The lines the program writes whole and always ends: one of these at the width of a wrapped
+# capture ended there.
+WHOLE_LINES = {BANNER, b"Enter pairs of ids, or any negative pair of values when done entering "
+               b"pairs", b"Example: : 0 1 1 2 2 3 3 4 4 5 0 5 -1 -1", LISTING_HEADER,
+               b"Ready to perform bfs (Breadth) search", USING, DUMP_HEADER,
+               b"Input ended before the dialog was complete.",
+               b"DepthFirstPaths constructor: root vertex is out of range. Abort."}
+
+
+def _blanks_gone(line):
+    """A line in the canonical form, alone."""
+    return b" ".join(line.split())
+
+
+def _is_program_line(line, before):
+    """Whether a canonical line may be one the program writes whole, after the line before."""
+    return not line or line.startswith(PROGRAM_LINES) or LIST_LINE.match(line) is not None \
+        or (before == DUMP_HEADER and DUMP_ENTRIES.fullmatch(line) is not None)
+
+
+def _wrap_width(head):
+    """The width a capture was wrapped at, from its start, or None: the width of its first pair
+    prompt when that prompt is cut before its end and no whole line is longer."""
+    lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
+    prompts = [line for line in lines if _blanks_gone(line).startswith(PAIR_PROMPT[:14])
+               or b"graph(ex: 6)? NOTE:" in _blanks_gone(line)]
+    if not prompts or any(whole in _blanks_gone(prompts[0])
+                          for whole in (b"then return):", b"(inclusive)")):
+        return None
+    width = len(prompts[0].decode("utf-8", "replace"))
+    if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
+           for line in lines):
+        return None
+    return width
+
+
+class _Source:
+    """The input as canonical bytes for the reader: a UTF-8 byte-order mark dropped, UTF-16
+    with its mark read as such, and a capture wrapped at a fixed width joined again; line_of
+    gives the input's line number of a line of what it hands over."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.decoder = None
+        self.started = False
+        self.width = None        # the width the capture was wrapped at, once known
+        self.decided = False     # whether the start was looked at for a wrap
+        self.carry = b""         # a wrapped capture's last line, not whole yet
+        self.pieces = []         # the lines of that capture's logical line so far
+        self.joined = array("q")  # the reader's line numbers after which lines were joined
+        self.physical = 0        # the input's lines handed over so far
+
+    def line_of(self, line):
+        """The line of the input where the reader's line begins."""
+        if not self.joined:
+            return line
+        low, high = 0, len(self.joined)
+        while low < high:  # how many joins stand before the line
+            middle = (low + high) // 2
+            if self.joined[middle] < line:
+                low = middle + 1
+            else:
+                high = middle
+        return line + low
+
+    def read(self, size):
+        while True:
+            data = self.stream.read(size)
+            eof = not data
+            if not self.started:
+                self.started = True
+                if data.startswith(codecs.BOM_UTF8):
+                    data = data[3:]
+                elif data.startswith((codecs.BOM_UTF16_LE, codecs.BOM_UTF16_BE)):
+                    self.decoder = codecs.getincrementaldecoder("utf-16")("replace")
+            if self.decoder is not None:
+                data = self.decoder.decode(data, eof).encode("utf-8", "replace")
+            if not self.decided and data:
+                self.decided = True
+                self.width = _wrap_width(data[:HEAD_SIZE])
+            if self.width is not None:
+                data = self._unwrapped(data, eof)
+            if data or eof:
+                return data
+
+    def _unwrapped(self, data, eof):
+        """The logical lines of a capture wrapped at self.width that data completes."""
+        lines = (self.carry + data).split(b"\n")
+        self.carry = b"" if eof else lines.pop()
+        if eof and lines and not lines[-1]:
+            lines.pop()
+        out, width = [], self.width
+        for raw in lines:
+            line = raw.rstrip(b"\r")
+            self.physical += 1
+            if self.pieces:
+                before = _blanks_gone(b"".join(self.pieces))
+                full = len(self.pieces[-1].decode("utf-8", "replace")) == width
+                if full and line and not line.strip(b" \t"):  # the blanks that ended it
+                    self.pieces.append(line)
+                    self.joined.append(self.physical - 1 - len(self.joined))
+                    continue
+                if full and before not in WHOLE_LINES:
+                    if not _is_program_line(_blanks_gone(line), before):
+                        self.pieces.append(line)
+                        self.joined.append(self.physical - 1 - len(self.joined))
+                        continue
+                    raise NoSearch(f"line {self.physical - 1} is {width} characters long and "
+                                   f"line {self.physical} continues it: was the capture "
+                                   f"wrapped? Capture with script(1) or redirect the output "
+                                   f"to a file")
+                out.append(b"".join(self.pieces) + b"\n")
+            self.pieces = [line]
+        if eof and self.pieces:
+            out.append(b"".join(self.pieces) + b"\n")
+            self.pieces = []
+        return b"".join(out)
 
 
 class _SessionReader:
-    """Follows a session's output, keeping only what its last search needs, and sizing nothing
-    by a number until the lines that prove it have been read."""
+    """Follows the sessions of the input, keeping only what their searches need, and sizing
+    nothing by a number until the lines that prove it have been read."""
 
     def __init__(self):
         self.line_number = 0     # whole lines before the reader's position
-        self.n = None            # vertex count claimed by the current session's NOTE line
-        self.stage = Stage.NONE
-        self.listing = None      # the last listing of the current session
-        self.prompt_line = None  # the line of the last pair prompt
-        self.prompts_after = 0   # pair prompts since the last listing's header
-        self.first_after = None  # the line of the first of them
-        self.trace = None        # a search under way
-        self.outcome = None      # the last search that reached its dump: a Search or NoSearch
+        self.session = None      # the session being read
+        self.drawn = None        # the last whole search: (Search, the line of its root)
+        self.failed = None       # the last session after it without one: (session, reason)
+        self.last = None         # why the last session holds no search, when it holds none
+        self.source = None
 
     def read(self, stream):
+        self.source = source = _Source(stream)
         block, pos, size = b"", 0, BLOCK
         while True:
-            more = stream.read(size)
+            more = source.read(size)
             eof = not more
-            block = block[pos:] + more
+            rest = block[pos:]
+            del block
+            block = _canonical(rest + more)
+            del rest, more
             end = len(block) if eof else block.rfind(b"\n") + 1
             pos = self.take(block, end, eof)
             if eof:
+                self._close()
                 return
             # What waits for more input is read again with twice as much, so that a listing or
             # a line of any length costs time linear in its length.
             size = max(BLOCK, 2 * (len(block) - pos))
+
+    def at(self, line):
+        """The input's line number of the reader's line."""
+        return self.source.line_of(line) if self.source is not None else line
 
     def take(self, block, end, eof):
         """Takes the whole lines of block[:end], and at eof a last line without a line feed;
         returns where it stopped: a line start whose line, or listing, waits for more."""
         markers, pos = _Markers(block, end), 0
         while pos < end:
-            trace = self.trace
-            if trace is not None and (trace.broken is None or trace.expect is Expect.DUMP):
+            s = self.session
+            stage = None if s is None else s.stage
+            if stage in BY_LINE or (stage is Stage.SEARCH and s.replay.broken is None):
                 line_end = block.find(b"\n", pos, end)
                 complete = line_end >= 0
                 if not complete and not eof:
                     return pos
                 line_end = line_end if complete else end
                 self.line_number += 1
-                line = block[pos:line_end].rstrip(b"\r")
+                line = block[pos:line_end]
                 pos = line_end + 1
-                if not self._trace_line(line, complete):
-                    self._session_line(line)
+                self._trace_line(line, complete)
                 continue
-            kinds = OUTSIDE if trace is None and self.n is not None else \
-                BEFORE_SESSION if trace is None else IN_BROKEN_TRACE
-            at = markers.next(pos, kinds)
+            at = markers.next(pos, KINDS[stage])
             if at >= end:
                 self.line_number += block.count(b"\n", pos, end)
                 return end
@@ -281,10 +491,11 @@ class _SessionReader:
                 return end  # a last line cut short holds nothing whole
             self.line_number += block.count(b"\n", pos, start) + 1
             pos = line_end + 1
-            line = block[start:line_end].rstrip(b"\r")
-            if trace is not None:
-                if not self._trace_line(line, True):
-                    self._session_line(line)
+            line = block[start:line_end]
+            if stage is Stage.SEARCH or stage is Stage.DONE or stage is None or \
+                    stage is Stage.STARTED:
+                if not self._session_line(line) and stage is Stage.SEARCH:
+                    self._trace_line(line, True)
             else:
                 pos = self._plain_line(line, block, pos, eof, markers)
                 if pos is None:
@@ -293,246 +504,203 @@ class _SessionReader:
         return pos
 
     def _session_line(self, text):
-        """A line holding the start of a session, which starts one if it is whole."""
-        rest = _after(text, NOTE)
-        if rest is not None and (match := NOTE_REST.fullmatch(rest)):
-            self._new_session(int(match.group(1)) + 1)  # at most ten digits: see NOTE_REST
+        """Starts a session when text is a banner or a whole NOTE line; says whether it was."""
+        if text.endswith(BANNER):
+            self._close()
+            self.session = _Session(self.at(self.line_number), Stage.STARTED)
             return True
-        return False
+        rest = _after(text, NOTE)
+        if rest is None or not (match := NOTE_REST.fullmatch(rest)):
+            return False
+        n = int(match.group(1)) + 1  # at most ten digits: see NOTE_REST
+        s = self.session
+        if s is not None and s.stage is Stage.STARTED:
+            s.stage, s.n = Stage.COUNT, n
+        else:
+            self._close()
+            self.session = _Session(self.at(self.line_number), Stage.COUNT, n)
+        return True
+
+    def _close(self):
+        """Ends the session being read: its search, or why it holds none, is kept."""
+        s, self.session = self.session, None
+        if s is None:
+            return
+        if s.outcome is None:
+            s.outcome, reason = s.why_not()
+        else:
+            reason = str(s.outcome)
+        if isinstance(s.outcome, NoSearch):
+            self.failed, self.last = (s.line, reason), s.outcome
+        else:
+            self.drawn, self.failed, self.last = (s.outcome, s.root_line), None, None
 
     def _plain_line(self, text, block, pos, eof, markers):
-        """A whole line outside a trace; block[pos:] follows it. Returns where the reader goes
-        on, None when the line is a listing's header whose lines are still to come."""
-        if NOTE in text and self._session_line(text):
+        """A whole line of a session before its search; block[pos:] follows it. Returns where
+        the reader goes on, None when the line is a listing's header whose lines are still to
+        come."""
+        s = self.session
+        if self._session_line(text):
             pass
-        elif self.n is None:
+        elif (rest := _after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
+            s.stage, s.root, s.root_line = Stage.ROOT, int(rest), self.at(self.line_number)
+            s.stray, s.using = None, False
+        elif s.stage is not Stage.COUNT:
             pass
         elif text.endswith(LISTING_HEADER):
             return self._listing(block, pos, eof, markers)
         elif text.startswith(PAIR_PROMPT):
-            self.prompts_after += 1
-            if self.prompts_after == 1:
-                self.first_after = self.line_number
-            self.prompt_line = self.line_number
-        elif (rest := _after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
-            self.trace = _Trace(int(rest))
-            self.stage = Stage.ROOT
+            s.prompts_after += 1
+            if s.prompts_after == 1:
+                s.first_after = self.at(self.line_number)
+        elif LIST_LINE.match(text) and s.orphan is None:
+            s.orphan = self.at(self.line_number)
         return pos
-
-    def _new_session(self, n):
-        self.n, self.stage, self.listing, self.trace = n, Stage.COUNT, None, None
-        self.prompt_line, self.prompts_after, self.first_after = None, 0, None
 
     def _listing(self, block, pos, eof, markers):
         """Keeps the listing whose header ends just before block[pos:]: its n lines as bytes
         when they are there and can be whole, else where it broke. Returns where the reader
-        goes on: past the lines kept, or at pos; None when the lines are not all there yet.
+        goes on: past the lines kept; None when the lines are not all there yet.
         They stand before the next line of any kind that matters, since a listing's line can
         hold none: the line of its last vertex is looked for back from there, and the lines up
         to it are counted, not split."""
-        n, end = self.n, markers.end
-        listing = _Listing(self.line_number, self.prompt_line)
-        self.listing, self.prompts_after, self.first_after = listing, 0, None
+        s = self.session
+        n, end = s.n, markers.end
+        listing = _KeptListing(self.line_number)
+        s.listing, s.prompts_after, s.first_after, s.orphan = listing, 0, None, None
         if n == 0:
             listing.lists = {}
             return pos
-        bound = markers.next(pos, OUTSIDE)
-        last = block.rfind(b"\n%d: " % (n - 1), pos - 1, bound)
+        bound = markers.next(pos, KINDS[Stage.COUNT][:-1])
+        last = block.rfind(b"\n%d:" % (n - 1), pos - 1, bound)
         stop = block.find(b"\n", last + 1, bound) + 1 if last >= 0 else 0
         if stop > 0 and block.count(b"\n", pos, stop) == n:
             listing.text = block[pos:stop]
+            if s.pairs is not None:
+                pair = _pair_between(s.last_text, listing.text)
+                if pair is None:
+                    s.pairs = None
+                elif pair:
+                    s.pairs.append(pair)
+            s.last_text = listing.text
             self.line_number += n
             return stop
         if bound == end and not eof and block.count(b"\n", pos, end) < n:
             return None
         listing.text = block[pos:bound]
         listing.read(n)
-        return pos
-
-    def _enqueue(self):
-        trace, root = self.trace, self.trace.root
-        self.stage = Stage.SEARCH
-        trace.expect = Expect.DEQUEUE
-        if not 0 <= root < self.n:
-            trace.broken = f"line {self.line_number}: the root {root} is not a vertex"
-            return
-        trace.parent[root] = -1
-        trace.queue.append(root)
-        trace.discovered.append(1)
+        s.pairs, s.last_text = None, None
+        self.line_number += block.count(b"\n", pos, bound)
+        return bound
 
     def _trace_line(self, text, complete):
-        """Takes one line of a search under way; False when the line is where a new session
-        begins. Any other line that is not the search's next one breaks the trace, which is
-        then read on to its dump as a whole."""
-        trace = self.trace
-        if trace.expect is Expect.DUMP:
-            self._dump(text, complete)
-            return True
-        if not complete:
-            return True  # a last line cut short holds nothing whole
-        if NOTE in text:
-            return False
-        if trace.expect is Expect.ENQUEUE:
-            if text == ENQUEUE + b"%d" % trace.root:
-                self._enqueue()
+        """Takes one line from a root's line on: the start of its search, its trace and its
+        dump. Any other line that is not the search's next one breaks the trace, which is then
+        read on to its dump as a whole; a root whose start was damaged is replaced by the next
+        root built."""
+        s, line = self.session, self.at(self.line_number)
+        if s.stage is Stage.DUMP:
+            self._dump(text, complete, line)
+            return
+        if not complete or self._session_line(text):
+            return  # a last line cut short holds nothing whole
+        if s.stage is Stage.ROOT:
+            if (rest := _after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
+                s.root, s.root_line, s.stray, s.using = int(rest), line, None, False
             elif text.startswith(REJECTED):
-                self.trace = None  # the root was refused; the program asks for another
-            elif text != USING:
-                self.stage, trace.expect = Stage.SEARCH, Expect.DEQUEUE
-                trace.broken = f"line {self.line_number} breaks into the start of the search"
-            return True
-        if text == DUMP_HEADER and (trace.expect is Expect.DEQUEUE or trace.broken is not None):
-            if trace.queue and trace.broken is None:
-                trace.broken = (f"line {self.line_number}: the trace ends while "
-                                f"{len(trace.queue)} vertices are still queued")
-            trace.expect = Expect.DUMP
-        elif trace.broken is not None:
+                s.stage = Stage.REFUSED  # the program asks for another root
+            elif text == USING and not s.using:
+                s.using = True
+            elif s.using and (text == ENQUEUE + b"%d" % s.root or
+                              text.startswith((DEQUEUE, NEIGHBOURS, DUMP_HEADER))):
+                s.stage, s.replay = Stage.SEARCH, Replay(s.root, s.n, line)
+                if s.stray is not None or text[:1] != ENQUEUE[:1]:
+                    s.replay.stray(s.stray or line, "the start of the search")
+                if text == DUMP_HEADER:
+                    s.stage = Stage.DUMP
+            elif s.stray is None:
+                s.stray = line  # an echo, unless the search starts after it
+            return
+        replay = s.replay
+        if text == DUMP_HEADER:
+            replay.end(line)
+            s.stage = Stage.DUMP
+        elif replay.broken is not None:
             pass
-        elif trace.expect is Expect.DEQUEUE and text.startswith(DEQUEUE):
-            self._dequeue(text[len(DEQUEUE):])
-        elif trace.expect is Expect.LIST and text.startswith(NEIGHBOURS):
-            self._neighbours(text[len(NEIGHBOURS):])
+        elif text.startswith(DEQUEUE) and ID.fullmatch(text, len(DEQUEUE)):
+            replay.dequeue(int(text[len(DEQUEUE):]), line)
+        elif text.startswith(NEIGHBOURS) and (match := HEAD.match(text, len(NEIGHBOURS))):
+            vertex = int(match.group(1))
+            ids = _list_of(text, vertex, len(NEIGHBOURS))
+            if ids is None:
+                replay.stray(line)
+            else:
+                replay.neighbours(vertex, ids, line)
         else:
-            trace.broken = f"line {self.line_number} breaks into the trace of the search"
-        return True
+            replay.stray(line)
 
-    def _dequeue(self, rest):
-        trace = self.trace
-        if not ID.fullmatch(rest):
-            trace.broken = f"line {self.line_number} breaks into the trace of the search"
-        elif not trace.queue:
-            trace.broken = (f"line {self.line_number}: the trace dequeues {int(rest)} from an "
-                            f"empty queue")
-        elif int(rest) != trace.queue[0]:
-            trace.broken = (f"line {self.line_number}: the trace dequeues {int(rest)} where a "
-                            f"breadth-first search takes {trace.queue[0]}")
-        else:
-            trace.order.append(trace.queue.popleft())
-            trace.expect = Expect.LIST
-
-    def _neighbours(self, rest):
-        trace, n = self.trace, self.n
-        vertex = trace.order[-1]
-        head = b"%d: " % vertex
-        ids = _entries(rest[len(head):])[0] if rest.startswith(head) else None
-        if ids is None:
-            trace.broken = f"line {self.line_number} breaks into the trace of the search"
+    def _dump(self, text, complete, line):
+        s = self.session
+        replay, n = s.replay, s.n
+        s.stage = Stage.DONE
+        if replay.broken is not None:
+            s.outcome = NoSearch(f"the trace of the search from {replay.root} is not that of "
+                                 f"a breadth-first search: {replay.broken}")
             return
-        if ids:
-            trace.lists[vertex] = ids
-        parent, queue = trace.parent, trace.queue
-        for w in ids:
-            if w >= n:
-                trace.broken = (f"line {self.line_number}: {w} in the list of {vertex} is not "
-                                f"a vertex")
-                return
-            if w not in parent:
-                parent[w] = vertex
-                queue.append(w)
-        trace.discovered.append(len(parent))
-        trace.expect = Expect.DEQUEUE
-
-    def _dump(self, text, complete):
-        trace, n = self.trace, self.n
-        self.trace = None
-        if trace.broken is not None:
-            self.outcome = NoSearch(f"the trace of the search from {trace.root} is not that of "
-                                    f"a breadth-first search: {trace.broken}")
-            return
-        where = f"line {self.line_number}: the fromVertex dump"
+        where = f"line {line}: the fromVertex dump"
         if not complete:
-            self.outcome = NoSearch(f"{where} is cut short: the input ends inside it")
+            s.outcome = NoSearch(f"{where} is cut short: the input ends inside it")
             return
         dump, count = _entries(text, DUMP_ENTRIES)
         if dump is None:
-            self.outcome = NoSearch(f"{where} is broken after {count} entries")
+            s.outcome = NoSearch(f"{where} is broken after {count} entries")
         elif count < n:
-            self.outcome = NoSearch(f"{where} is cut short: {count} of {n} entries")
+            s.outcome = NoSearch(f"{where} is cut short: {count} of {n} entries")
         elif count > n:
-            self.outcome = NoSearch(f"{where} has {count} entries for {n} vertices")
+            s.outcome = NoSearch(f"{where} has {count} entries for {n} vertices")
         else:
             try:
-                self.outcome = _search(trace, n, dump, self._graph())
+                graph = self._graph()
+                pairs = s.pairs if isinstance(graph, Listing) or graph is None else None
+                s.outcome = replay.finish(dump, line, graph, pairs)
             except NoSearch as refused:
-                self.outcome = refused
+                s.outcome = refused
 
     def _graph(self):
-        """The lists of the last listing when it shows the graph the search ran over, or why
-        the graph is not known."""
-        listing = self.listing
-        if self.prompts_after > 1:  # a pair was entered after the listing, then more
-            return (f"the pair prompt of line {self.first_after} is not followed by its "
+        """The last listing when it shows the graph the search ran over, None when no pair was
+        entered before the one that ended the edges, or why the graph is not known: a listing's
+        line after the last listing that stands under no header of its own makes it unknown."""
+        s = self.session
+        listing = s.listing
+        if s.orphan is not None:
+            return (f"line {s.orphan} looks like a line of an adjacency listing, but stands "
+                    f"under no listing header")
+        if s.prompts_after > 1:  # a pair was entered after the listing, then more
+            return (f"the pair prompt of line {s.first_after} is not followed by its "
                     f"adjacency listing")
         if listing is None:
-            return None  # no pair was entered before the one that ended the edges
-        if listing.read(self.n) is None:
-            return (f"the adjacency listing under line {listing.header_line} is broken at "
-                    f"line {listing.broken}")
-        return listing.lists
+            return None
+        if listing.read(s.n) is None:
+            return (f"the adjacency listing under line {self.at(listing.header_line)} is broken "
+                    f"at line {self.at(listing.broken)}")
+        return Listing(listing.header_line, listing.lists, self.at)
 
     def result(self):
-        if self.outcome is not None and not isinstance(self.outcome, Search):
-            raise self.outcome
-        if self.outcome is not None:
-            return self.outcome
-        if self.trace is not None and self.trace.broken is not None:
-            raise NoSearch(f"the trace of the search from {self.trace.root} is not that of a "
-                           f"breadth-first search: {self.trace.broken}")
-        if self.stage is Stage.SEARCH:
-            raise NoSearch(f"no completed search: the input ends in the trace of the search "
-                           f"from {self.trace.root}")
-        if self.stage is Stage.ROOT:
-            raise NoSearch("no completed search: no root was accepted")
-        if self.stage is Stage.COUNT:
-            raise NoSearch("no completed search: the session ended before its search")
-        raise NoSearch("no completed search: the input holds no graph-paths session")
-
-
-def _search(trace, n, dump, graph):
-    """The Search of a finished trace, checked against its dump and against graph: the lists of
-    the listing before it, None when no pair was entered, or why the graph is not known.
-    Raises NoSearch when they disagree or the graph cannot be known."""
-    for v, p in trace.parent.items():
-        if dump[v] != p:
-            raise NoSearch(f"the trace does not agree with the fromVertex dump: the trace "
-                           f"reaches {v} from {p}, the dump says {dump[v]}")
-    if n - dump.count(-1) != len(trace.parent) - 1:
-        raise NoSearch("the trace does not agree with the fromVertex dump: the dump names "
-                       "vertices that the trace never reaches")
-    lists = trace.lists
-    everything_reached = len(trace.parent) == n
-    if isinstance(graph, dict):
-        for v in trace.parent:
-            if graph.get(v, EMPTY) != lists.get(v, EMPTY):
-                raise NoSearch(f"the adjacency listing before the search disagrees with the "
-                               f"trace: the lists of {v} differ")
-        for v, ids in graph.items():
-            if v not in trace.parent:
-                lists[v] = ids
-    elif not everything_reached and (graph is not None or lists):
-        why = graph or "no adjacency listing stands before the search"
-        raise NoSearch(f"the graph after the last pair is not known: {why}, and the search "
-                       f"did not reach every vertex")
-    _check_undirected(n, lists)
-    return Search(trace.root, n, dump, trace.order, lists, trace.discovered)
-
-
-def _check_undirected(n, lists):
-    """Raises NoSearch unless lists describe an undirected graph on 0..n-1 without loops."""
-    directed = set()
-    for u, ws in lists.items():
-        for w in ws:
-            if w >= n or w == u or u * n + w in directed:
-                raise NoSearch(f"the list of {u} holds {w}, which cannot be")
-            directed.add(u * n + w)
-    for u, ws in lists.items():
-        for w in ws:
-            if w * n + u not in directed:
-                raise NoSearch(f"{w} is in the list of {u}, but {u} is not in the list of {w}")
+        """The last whole search, with a note naming the later session that holds none."""
+        if self.drawn is None:
+            raise self.last or NoSearch("no completed search: the input holds no graph-paths "
+                                        "session")
+        search, root_line = self.drawn
+        if self.failed is not None:
+            line, reason = self.failed
+            search.note = (f"the session of line {line} has no whole search "
+                           f"({reason}); drawn: the search of line {root_line}")
+        return search
 
 
 def parse(stream):
-    """The last completed search in a binary stream of graph-paths output; raises NoSearch."""
+    """The last completed search in a binary stream of graph-paths output, with its note;
+    raises NoSearch."""
     reader = _SessionReader()
     reader.read(stream)
     return reader.result()

@@ -1,0 +1,83 @@
+"use strict";
+// The page's core under Node, without a browser: reads sessions as JSON on standard input and
+// writes, as JSON on standard output, what the core makes of each, for page_core_test.py to
+// compare with its own replay of the search.
+//
+// usage: node core.js PAGE_FOLDER < runs.json > views.json
+//
+// Input: { sessions: [{ search, words }], runs: [{ session, address, messages }] }, a
+// message as update.js takes it. Output: { sessions: [{ error } or { distance, watching,
+// detail, rows, cells }], runs: [[snapshot after opening, after each message]] }, where
+// watching and detail hold every position of the mode, rows the lists panel's rows and cells
+// the handout's table of the steps.
+const path = require("path");
+
+const folder = path.resolve(process.argv[2]);
+const model = require(path.join(folder, "model.js"));
+const practice = require(path.join(folder, "practice.js"));
+const { initial, update, address, disabled } = require(path.join(folder, "update.js"));
+
+const LETTERS = { undiscovered: "u", queued: "q", current: "c", done: "d", unreached: "x" };
+
+function seen(search, view) {
+  let states = "";
+  for (let v = 0; v < search.n; v++) states += LETTERS[search.stateOf(v, view)];
+  return {
+    label: search.label(view), k: view.k, j: view.j, w: view.w, found: view.found,
+    over: view.over, states, caption: search.caption(view), queue: search.queueWords(view),
+    strip: search.queueItems(view).map((item) => (item.gap === undefined
+      ? `${item.v}${item.fresh ? "*" : ""}` : `gap ${item.text}`)),
+    code: search.codeLines(view), closing: search.notReached(view),
+    lists: search.listMarks(view),
+  };
+}
+
+function positions(search, detail) {
+  const out = [];
+  for (let p = 0; p <= search.end(detail); p++) out.push(seen(search, search.viewAt(p, detail)));
+  return out;
+}
+
+function snapshot(state) {
+  const { search } = state;
+  const view = practice.shownView(search, state);
+  const score = practice.score(search, state);
+  return {
+    address: address(state), phase: state.practice ? state.phase : "off",
+    shown: search.label(view), states: seen(search, view).states, playing: state.playing,
+    question: practice.question(search, state), feedback: state.feedback,
+    score: score === null ? null : score.text + score.joiner +
+      score.missed.map((m) => `${m.text} <${m.address}>`).join(", "),
+    chosen: state.chosen, controls: practice.controls(state.practice ? state.phase : "off"),
+    disabled: disabled(state),
+    path: state.pathTo === null ? null : search.pathText(state.pathTo, view),
+  };
+}
+
+const input = JSON.parse(require("fs").readFileSync(0, "utf8"));
+const searches = [];
+const sessions = input.sessions.map(({ search, words }) => {
+  try {
+    const made = model.makeSearch(search, words);
+    searches.push(made);
+    const rows = [];
+    for (let v = 0; v < made.n; v++) rows.push(made.listText(v));
+    const cells = [];
+    for (let k = 0; k <= made.last; k++) cells.push(made.stepCells(k));
+    return { distance: [...made.distance], watching: positions(made, false),
+             detail: positions(made, true), rows, cells };
+  } catch (error) {
+    searches.push(null);
+    return { error: String(error.message) };
+  }
+});
+const runs = (input.runs || []).map(({ session, address: hash, messages }) => {
+  let state = initial(searches[session], hash);
+  const out = [snapshot(state)];
+  for (const message of messages) {
+    state = update(state, message);
+    out.push(snapshot(state));
+  }
+  return out;
+});
+process.stdout.write(JSON.stringify({ sessions, runs }));

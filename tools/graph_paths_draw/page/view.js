@@ -1,0 +1,683 @@
+"use strict";
+// The page's DOM layer: it reads the drawer's data, paints the state (render), turns events
+// into messages (dispatch = update, then one render), zooms and pans the drawing, and makes
+// the handout. It works nothing out about the search: model.js does, and update.js alone
+// changes the state.
+//
+// render() repaints only what differs from what it painted last: the vertices and edges whose
+// look changes between the two views (model.touched), the texts that changed, the code lines
+// marked, so that a step costs what it changes, not the graph's size.
+(() => {
+  const model = graphPathsModel;
+  const practice = graphPathsPractice;
+  const { update, address, disabled } = graphPathsUpdate;
+  const data = JSON.parse(document.getElementById("search-data").textContent);
+  const { xy, radius } = data;
+  const words = data.words;
+
+  const $ = (id) => document.getElementById(id);
+  const svg = $("drawing");
+  const box = svg.viewBox.baseVal;
+  const graph = $("graph");
+  const slider = $("slider");
+  const speedControl = $("speed");
+  const piece = $("not-reached-piece");
+
+  // The drawing's elements, by vertex id and by edge, in the order the drawer wrote them. The
+  // edges are those of the search shown: a what-if adds lines and marks some removed
+  // (whatif-view.js), and they are read again for each search.
+  const vertexEls = [...svg.querySelectorAll("g[data-vertex]")];
+  const EDGES = "line[data-edge]:not([data-removed])";
+  let edges = [];
+  let incident = [];
+  function readEdges() {
+    edges = [...svg.querySelectorAll(EDGES)].map((line) => {
+      const [u, v] = line.dataset.edge.split("-").map(Number);
+      return { u, v, line };
+    });
+    incident = Array.from({ length: vertexEls.length }, () => []);
+    edges.forEach(({ u, v }, e) => { incident[u].push(e); incident[v].push(e); });
+  }
+  const codeLines = {};
+  for (const li of $("code").querySelectorAll("[data-line]")) codeLines[li.dataset.line] = li;
+
+  const flag = (el, name, on) => {
+    if (on) el.dataset[name] = "yes";
+    else if (name in el.dataset) delete el.dataset[name];
+  };
+  const setText = (el, text) => { if (el.textContent !== text) el.textContent = text; };
+
+  // What render painted last; null: nothing yet, or another search.
+  let drawn = null;
+  let cells = null;
+
+  // The arrays, one column per vertex in id order, and the distance labels: written once for
+  // each search, shown from the vertex's discovery on.
+  function paintSearch(search) {
+    const table = $("arrays");
+    table.replaceChildren();
+    cells = { head: [], d: [], fromVertex: [] };
+    for (const row of ["head", "d", "fromVertex"]) {
+      const tr = document.createElement("tr");
+      const th = document.createElement("th");
+      th.scope = "row";
+      th.textContent = row === "head" ? "vertex" : row;
+      tr.append(th);
+      for (let v = 0; v < search.n; v++) {
+        const cell = document.createElement(row === "head" ? "th" : "td");
+        if (row === "head") {
+          cell.scope = "col";
+          cell.textContent = String(v);
+        } else {
+          cell.dataset.row = row;
+          const value = row === "d" ? search.distance[v] : search.parent[v];
+          cell.append(Object.assign(document.createElement("span"), {
+            textContent: row === "d" && value < 0 ? "" : String(value) }));
+        }
+        cell.dataset.vertex = String(v);
+        cells[row].push(cell);
+        tr.append(cell);
+      }
+      (row === "head" ? table.createTHead() : table.tBodies[0] || table.createTBody()).append(tr);
+    }
+    vertexEls.forEach((g, v) => {
+      const d = search.distance[v];
+      setText(g.querySelector("text.distance"), d < 0 ? "" : search.fill("distance_label", { d }));
+      g.setAttribute("aria-description", search.describe(v));
+    });
+    paintLists(search);
+  }
+
+  // The lists panel: a row per vertex in id order, its text the listing's line ("2: 1, 3, "),
+  // each entry a span. Written once for each search; renderLists then touches only the rows
+  // and the entries whose marks change.
+  let listRows = [];
+  function paintLists(search) {
+    const rows = $("lists-rows");
+    listRows = [];
+    const made = document.createDocumentFragment();
+    for (let v = 0; v < search.n; v++) {
+      const li = document.createElement("li");
+      li.dataset.vertex = String(v);
+      li.append(`${v}: `);
+      for (const w of search.lists[v]) {
+        const entry = document.createElement("span");
+        entry.textContent = String(w);
+        li.append(entry, ", ");
+      }
+      listRows.push(li);
+      made.append(li);
+    }
+    rows.replaceChildren(made);
+  }
+  function renderLists(search, view) {
+    const marks = search.listMarks(view);
+    const was = drawn.lists;
+    if (was.row === marks.row && was.entry === marks.entry) return;
+    const entryOf = (row, i) => listRows[row].querySelectorAll("span")[i];
+    if (was.row >= 0) {
+      if (was.entry >= 0) delete entryOf(was.row, was.entry).dataset.looking;
+      if (was.row !== marks.row) delete listRows[was.row].dataset.current;
+    }
+    if (marks.row >= 0) {
+      listRows[marks.row].dataset.current = "yes";
+      if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
+      if (was.row !== marks.row) keepRowInView(listRows[marks.row]);
+    }
+    drawn.lists = marks;
+  }
+  // The row being looked at is scrolled into the panel's view, never the page.
+  function keepRowInView(row) {
+    const panel = $("lists");
+    const top = row.offsetTop - panel.offsetTop;
+    if (top < panel.scrollTop || top + row.offsetHeight > panel.scrollTop + panel.clientHeight) {
+      panel.scrollTop = top - panel.clientHeight / 3;
+    }
+  }
+
+  // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
+  // or in #find-vertex. The keys that move it bring the vertex into view (focusIntoView), a
+  // click never: a scroll between a press and its release would move the click elsewhere.
+  function renderFocus() {
+    if (drawn.focus === state.focus) return;
+    if (drawn.focus >= 0 && vertexEls[drawn.focus]) vertexEls[drawn.focus].tabIndex = -1;
+    const g = vertexEls[state.focus];
+    g.tabIndex = 0;
+    drawn.focus = state.focus;
+    const active = document.activeElement;
+    if (active && (active.id === "find-vertex" || active.closest("#graph"))) {
+      g.focus({ preventScroll: true });
+    }
+  }
+  function focusIntoView(v) {
+    const z = state.zoom;
+    const x = (xy[2 * v] - box.x) * z;
+    const y = (xy[2 * v + 1] - box.y) * z;
+    const r = (radius + 20) * z;
+    if (x - r < graph.scrollLeft || x + r > graph.scrollLeft + graph.clientWidth ||
+        y - r < graph.scrollTop || y + r > graph.scrollTop + graph.clientHeight) {
+      graph.scrollTo(x - graph.clientWidth / 2, y - graph.clientHeight / 2);
+    }
+  }
+
+  // One vertex's looks at a view, on the page's drawing or on a handout panel's.
+  function paintVertex(search, g, v, view, marks) {
+    const look = search.stateOf(v, view);
+    g.dataset.state = look;
+    flag(g, "new", search.isNew(v, view));
+    flag(g, "path", marks.path);
+    flag(g, "looking", v === view.w);
+    flag(g, "chosen", marks.chosen);
+    if (marks.name) {
+      if (marks.chosen) g.setAttribute("aria-pressed", "true");
+      else g.removeAttribute("aria-pressed");
+    }
+    if (search.known(v, view)) g.dataset.distance = String(search.distance[v]);
+    else delete g.dataset.distance;
+    if (marks.name) g.setAttribute("aria-label", search.vertexName(v, view, marks));
+    return look;
+  }
+  function paintEdge(line, look) {
+    line.dataset.tree = look & 1 ? "yes" : "no";
+    flag(line, "current", look & 2);
+    flag(line, "path", look & 4);
+    flag(line, "looking", look & 8);
+    flag(line, "new", look & 16);
+  }
+  function stripItems(search, view) {
+    return search.queueItems(view).map((item) => {
+      const li = document.createElement("li");
+      if (item.gap !== undefined) {
+        li.className = "gap";
+        li.textContent = item.text;
+      } else {
+        li.dataset.vertex = String(item.v);
+        li.textContent = String(item.v);
+        if (item.fresh) li.dataset.new = "yes";
+      }
+      return li;
+    });
+  }
+
+  function render() {
+    const search = state.search;
+    whatIfView.render(state);
+    if (drawn === null || drawn.search !== search) {
+      readEdges();
+      paintSearch(search);
+      drawn = { search, view: null, key: "", path: new Set(), chosen: new Set(),
+                vertex: new Array(search.n).fill(""), edge: new Int8Array(edges.length).fill(-1),
+                lines: [], zoom: 0, score: "", lists: { row: -1, entry: -1 }, focus: -1 };
+    }
+    const view = practice.shownView(search, state);
+    const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
+    const chosen = new Set(state.chosen);
+    const changed = drawn.view === null ? null : search.touched(drawn.view, view);
+    const vertices = changed === null ? new Set(vertexEls.keys()) : changed;
+    for (const set of [drawn.path, path, drawn.chosen, chosen]) {
+      for (const v of set) vertices.add(v);
+    }
+    const edgeSet = new Set();
+    for (const v of vertices) {
+      for (const e of incident[v]) edgeSet.add(e);
+      const marks = { path: path.has(v), chosen: chosen.has(v), name: true };
+      const key = `${search.stateOf(v, view)} ${search.known(v, view)} ${marks.path} ` +
+                  `${marks.chosen} ${search.isNew(v, view)} ${v === view.w}`;
+      if (drawn.vertex[v] === key) continue;
+      drawn.vertex[v] = key;
+      const look = paintVertex(search, vertexEls[v], v, view, marks);
+      flag(cells.d[v], "shown", search.known(v, view));
+      flag(cells.fromVertex[v], "shown", search.known(v, view) || view.over);
+      for (const row of ["head", "d", "fromVertex"]) {
+        flag(cells[row][v], "current", look === "current");
+      }
+    }
+    for (const e of edgeSet) {
+      const look = search.edgeLook(edges[e].u, edges[e].v, view, path);
+      if (drawn.edge[e] !== look) paintEdge(edges[e].line, (drawn.edge[e] = look));
+    }
+    if (piece) piece.dataset.shown = view.over ? "yes" : "no";
+    const key = `${view.k} ${view.j} ${view.q}`;
+    const moved = drawn.key !== key;
+    if (moved) $("queue").replaceChildren(...stripItems(search, view));
+    const lines = search.codeLines(view);
+    if (lines.join() !== drawn.lines.join()) {
+      for (const name of drawn.lines) delete codeLines[name].dataset.current;
+      for (const name of lines) codeLines[name].dataset.current = "yes";
+    }
+    drawn.view = view;
+    drawn.key = key;
+    drawn.path = path;
+    drawn.chosen = chosen;
+    drawn.lines = lines;
+    renderLists(search, view);
+    renderFocus();
+    setText($("find-result"), state.found);
+    renderPractice(search);
+
+    const counter = search.fill("counter", { label: search.label(search.viewAt(state.step,
+                                             state.detail)), last: search.last });
+    setText($("caption"), search.caption(view));
+    setText($("not-reached"), search.notReached(view));
+    setText($("counter"), counter);
+    setText($("path"), state.pathTo === null ? "" : search.pathText(state.pathTo, view));
+    slider.max = String(search.end(state.detail));
+    slider.value = String(state.step);
+    slider.setAttribute("aria-valuetext", counter);
+    slider.setAttribute("aria-label", state.detail ? "sub-step" : "step");
+    speedControl.value = String(state.speed);
+    $("detail").setAttribute("aria-pressed", String(state.detail));
+    const focused = document.activeElement;
+    const off = disabled(state);
+    for (const name of ["first", "back", "forward", "last", "play"]) $(name).disabled = off[name];
+    if (focused && focused.disabled) { // keep the focus on the toolbar, never on the body
+      $(focused.id === "first" || focused.id === "back" ? "forward" : "back").focus();
+    }
+    setText($("play"), state.playing ? "\u275A\u275A Pause" : "\u25B6 Play");
+    const hash = address(state);
+    if (location.hash !== hash) history.replaceState(null, "", hash);
+    if (drawn.zoom !== state.zoom) {
+      svg.setAttribute("width", String(box.width * state.zoom));
+      svg.setAttribute("height", String(box.height * state.zoom));
+      setText($("zoom-level"), `${Math.round(state.zoom * 100)}%`);
+      drawn.zoom = state.zoom;
+    }
+    if (moved) bringIntoView(search, view);
+    keepTimer();
+  }
+
+  function renderPractice(search) {
+    const phase = state.practice ? state.phase : "off";
+    $("practice-state").dataset.phase = phase;
+    $("practice").setAttribute("aria-pressed", String(state.practice));
+    const shown = practice.controls(phase);
+    for (const name of ["check", "yes", "no", "reveal"]) $(name).hidden = !shown[name];
+    setText($("question"), practice.question(search, state));
+    const feedback = $("feedback");
+    setText(feedback, state.feedback ? state.feedback.text : "");
+    if (state.feedback) feedback.dataset.verdict = state.feedback.verdict;
+    else delete feedback.dataset.verdict;
+    const score = practice.score(search, state);
+    const text = score === null ? "" : score.text + score.joiner + score.missed.map(
+      (m) => m.text).join(", ");
+    if (drawn.score !== text) {
+      drawn.score = text;
+      $("score").replaceChildren(...(score === null ? [] : [score.text + score.joiner,
+        ...score.missed.flatMap((m, i) => [i ? ", " : "", Object.assign(
+          document.createElement("a"), { href: m.address, textContent: m.text })])]));
+    }
+  }
+
+  // The current vertex and the vertices it reached are scrolled into the drawing's view when
+  // they are not in it: all of them when they fit, else the current vertex in the middle; one
+  // neighbour at a time, the current vertex and the one looked at.
+  function bringIntoView(search, view) {
+    const { k, order } = { k: view.k, order: search.order };
+    let focus = [search.root];
+    if (k > 0) {
+      focus = [order[k - 1]];
+      if (view.j >= 0) focus.push(...(view.w >= 0 ? [view.w] : []));
+      else focus.push(...order.slice(search.discovered[k - 1], search.discovered[k]));
+    }
+    const z = state.zoom;
+    const at = (v, axis) => (xy[2 * v + axis] - (axis ? box.y : box.x)) * z;
+    const r = (radius + 8) * z;
+    const inside = (v) => at(v, 0) - r >= graph.scrollLeft && at(v, 1) - r >= graph.scrollTop &&
+      at(v, 0) + r <= graph.scrollLeft + graph.clientWidth &&
+      at(v, 1) + r <= graph.scrollTop + graph.clientHeight;
+    if (focus.every(inside)) return;
+    let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
+    for (const v of focus) {
+      x0 = Math.min(x0, at(v, 0) - r); x1 = Math.max(x1, at(v, 0) + r);
+      y0 = Math.min(y0, at(v, 1) - r); y1 = Math.max(y1, at(v, 1) + r);
+    }
+    if (x1 - x0 > graph.clientWidth || y1 - y0 > graph.clientHeight) {
+      if (inside(focus[0])) return;
+      x0 = x1 = at(focus[0], 0);
+      y0 = y1 = at(focus[0], 1);
+    }
+    graph.scrollTo((x0 + x1 - graph.clientWidth) / 2, (y0 + y1 - graph.clientHeight) / 2);
+  }
+
+  // Play: a timer runs while the state plays, one tick a step.
+  let timer = null;
+  function keepTimer() {
+    if (state.playing && timer === null) {
+      timer = setTimeout(() => { timer = null; dispatch({ type: "tick" }); }, state.speed * 1000);
+    } else if (!state.playing && timer !== null) {
+      clearTimeout(timer);
+      timer = null;
+    }
+  }
+
+  let state = graphPathsUpdate.initial(model.makeSearch(data.search, words), location.hash,
+                                       data.whatIf ? data.whatIf.pairs : null);
+  function dispatch(message) {
+    state = update(state, message);
+    render();
+  }
+  const whatIfView = graphPathsWhatIfView(dispatch, data);
+
+  // Zoom and pan. The zoom keeps the point (x, y) of the drawing's box where it is.
+  const fitZoom = () => Math.min(graph.clientWidth / box.width, graph.clientHeight / box.height);
+  function zoomTo(z, x = graph.clientWidth / 2, y = graph.clientHeight / 2) {
+    const old = state.zoom;
+    const px = (graph.scrollLeft + x) / old;
+    const py = (graph.scrollTop + y) / old;
+    dispatch({ type: "zoom", zoom: Math.max(Math.min(0.05, fitZoom()), Math.min(4, z)) });
+    graph.scrollTo(px * state.zoom - x, py * state.zoom - y);
+  }
+  $("zoom-in").addEventListener("click", () => zoomTo(state.zoom * 1.25));
+  $("zoom-out").addEventListener("click", () => zoomTo(state.zoom / 1.25));
+  $("fit").addEventListener("click", () => zoomTo(fitZoom(), 0, 0));
+  graph.addEventListener("wheel", (event) => {
+    if (!event.ctrlKey) return;
+    event.preventDefault();
+    const rect = graph.getBoundingClientRect();
+    zoomTo(state.zoom * Math.exp(-event.deltaY / 300), event.clientX - rect.left,
+           event.clientY - rect.top);
+  }, { passive: false });
+  const pointers = new Map(); // the pointers down on the drawing: where each was last
+  let dragged = false; // set once a pointer moved more than a few pixels: a drag, not a click
+  let downAt = [0, 0];
+  graph.addEventListener("pointerdown", (event) => {
+    pointers.set(event.pointerId, [event.clientX, event.clientY]);
+    downAt = [event.clientX, event.clientY];
+    dragged = false;
+    if (event.pointerType === "mouse" && event.button === 0) graph.classList.add("dragging");
+  });
+  graph.addEventListener("pointermove", (event) => {
+    const was = pointers.get(event.pointerId);
+    if (!was) return;
+    const now = [event.clientX, event.clientY];
+    if (pointers.size === 2) { // a pinch: zoom by the change of the two fingers' distance
+      const other = [...pointers].find(([id]) => id !== event.pointerId)[1];
+      const before = Math.hypot(was[0] - other[0], was[1] - other[1]);
+      const after = Math.hypot(now[0] - other[0], now[1] - other[1]);
+      const rect = graph.getBoundingClientRect();
+      if (before > 0) {
+        zoomTo(state.zoom * after / before, (now[0] + other[0]) / 2 - rect.left,
+               (now[1] + other[1]) / 2 - rect.top);
+      }
+    } else if (event.pointerType === "mouse" && graph.classList.contains("dragging")) {
+      graph.scrollBy(was[0] - now[0], was[1] - now[1]);
+    }
+    if (Math.abs(now[0] - downAt[0]) + Math.abs(now[1] - downAt[1]) > 4) dragged = true;
+    pointers.set(event.pointerId, now);
+  });
+  const release = (event) => {
+    pointers.delete(event.pointerId);
+    graph.classList.remove("dragging");
+  };
+  graph.addEventListener("pointerup", release);
+  graph.addEventListener("pointercancel", release);
+
+  // The handout: one panel per step (at most 48: the first, the last and evenly spaced ones
+  // between), each the drawing in that step's looks with its queue and its line, then the
+  // arrays at the last step. Made when the page is printed, for the search shown. The panels
+  // are as large as the paper needs for vertex ids of 8 pt and distance labels of 7 pt (on A4
+  // and on Letter alike), and as many go on a page as fit: one a page for a large drawing. A
+  // graph of more than TABLE_BOUND vertices prints a table of the steps instead, with one
+  // drawing of the finished search tree.
+  const PANELS = 48;
+  const TABLE_BOUND = 150;
+  // The paper, in CSS pixels: the smaller of A4 and Letter in each direction, less the margins
+  // of 12 mm, and less room for the heading and the legend on every page.
+  const PAPER = { width: 703, height: 964 - 120, gap: 15, pad: 10, below: 62 };
+  const PT = 96 / 72; // CSS pixels a point
+  function handoutSteps(last) {
+    if (last + 1 <= PANELS) return [...Array(last + 1).keys()];
+    const steps = new Set();
+    for (let i = 0; i < PANELS; i++) steps.add(Math.round(i * last / (PANELS - 1)));
+    return [...steps];
+  }
+  function ranges(values) {
+    const out = [];
+    for (const v of values) {
+      const run = out[out.length - 1];
+      if (run && run[1] === v - 1) run[1] = v;
+      else out.push([v, v]);
+    }
+    return out.map(([a, b]) => (a === b ? `${a}` : `${a}-${b}`)).join(", ");
+  }
+  // How the panels go on paper: the columns a row and rows a page, and the drawing's scale,
+  // from the drawing's box; the labels' sizes, in the drawing's units, that print at 8 and 7 pt.
+  function handoutLayout() {
+    const { width, height, gap, pad, below } = PAPER;
+    const least = 0.8; // the scale at which ids of 14 units print at 8 pt and more
+    const columns = Math.max(1, Math.min(4, Math.floor((width + gap) /
+                                                      (box.width * least + 2 * pad + gap))));
+    const inner = (width - (columns - 1) * gap) / columns - 2 * pad;
+    // As many rows as fit at the least scale, drawn as large as those rows leave room for.
+    const rowsAt = (scale) => Math.max(1, Math.floor((height + gap) /
+                                                     (box.height * scale + below + 2 * pad + gap)));
+    const rows = rowsAt(Math.min(least, inner / box.width));
+    const scale = Math.min(inner / box.width, 1.1,
+                           ((height + gap) / rows - gap - below - 2 * pad) / box.height);
+    const tall = box.height * scale + below + 2 * pad;
+    return { columns, rows, scale, tall, label: Math.max(14, 8.2 * PT / scale),
+             distance: Math.max(12, 7.2 * PT / scale) };
+  }
+  // A copy of the drawing in the looks of view, for paper: no ids, no tab stops, no names.
+  function paperDrawing(search, view, layout) {
+    const copy = svg.cloneNode(true);
+    for (const el of copy.querySelectorAll("[id], [tabindex]")) {
+      el.removeAttribute("id");
+      el.removeAttribute("tabindex");
+      el.removeAttribute("role");
+    }
+    copy.removeAttribute("id");
+    copy.removeAttribute("width");
+    copy.removeAttribute("height");
+    copy.removeAttribute("role");
+    copy.removeAttribute("aria-label");
+    copy.setAttribute("aria-hidden", "true");
+    copy.style.setProperty("--label-size", `${layout.label.toFixed(1)}px`);
+    copy.style.setProperty("--distance-size", `${layout.distance.toFixed(1)}px`);
+    copy.querySelectorAll("g[data-vertex]").forEach((g, v) => {
+      g.removeAttribute("aria-label");
+      g.removeAttribute("aria-description");
+      paintVertex(search, g, v, view, { path: false, chosen: false, name: false });
+    });
+    const noPath = new Set();
+    copy.querySelectorAll(EDGES).forEach((line, e) =>
+      paintEdge(line, search.edgeLook(edges[e].u, edges[e].v, view, noPath)));
+    const copiedPiece = copy.querySelector(".not-reached-piece");
+    if (copiedPiece) copiedPiece.dataset.shown = view.over ? "yes" : "no";
+    return copy;
+  }
+  // The printed legend: the looks that print (no marks of a pointer, a key or practice, and
+  // the unreached only where some vertex is never reached).
+  function paperLegend(search) {
+    const legend = $("legend").cloneNode(true);
+    legend.removeAttribute("id");
+    legend.className = "legend";
+    for (const li of legend.querySelectorAll('[data-print="no"]')) li.remove();
+    if (!search.unreached.length) {
+      for (const li of legend.querySelectorAll('[data-print="unreached"]')) li.remove();
+    }
+    return legend;
+  }
+  const element = (tag, props) => Object.assign(document.createElement(tag), props);
+  function stepsTable(search) {
+    const table = element("table", { className: "handout-steps" });
+    const head = table.createTHead().insertRow();
+    for (const name of search.words.handout_columns.split("|")) {
+      head.append(element("th", { scope: "col", textContent: name }));
+    }
+    const body = table.createTBody();
+    for (let k = 0; k <= search.last; k++) {
+      const tr = body.insertRow();
+      for (const cell of search.stepCells(k)) tr.insertCell().textContent = cell;
+    }
+    return table;
+  }
+  function arraysSection(search) {
+    const { last, n } = search;
+    const arrays = element("section", { className: "handout-arrays" });
+    arrays.append(element("h2", { textContent: search.fill("handout_arrays", { last }) }));
+    const rows = [["vertex", (v) => String(v)],
+                  ["d", (v) => (search.distance[v] < 0 ? "" : String(search.distance[v]))],
+                  ["fromVertex", (v) => String(search.parent[v])]];
+    for (let from = 0; from < n; from += 16) {
+      const chunk = document.createElement("table");
+      for (const [name, value] of rows) {
+        const tr = chunk.insertRow();
+        tr.append(element("th", { textContent: name }));
+        for (let v = from; v < Math.min(n, from + 16); v++) tr.insertCell().textContent = value(v);
+      }
+      arrays.append(chunk);
+    }
+    return arrays;
+  }
+  let handoutOf = null;
+  function buildHandout() {
+    const search = state.search;
+    if (handoutOf === search) return;
+    handoutOf = search;
+    const { last, n } = search;
+    const layout = handoutLayout();
+    const parts = [element("h1", { textContent: document.title })];
+    const arrays = arraysSection(search);
+    if (n > TABLE_BOUND) {
+      parts.push(element("p", { className: "per-page", textContent: search.fill(
+        "handout_table", { n, bound: TABLE_BOUND }) }), stepsTable(search));
+      const tree = element("figure", { className: "panel tree" });
+      const drawing = paperDrawing(search, search.stepView(last), layout);
+      drawing.classList.add("tree-only");
+      const caption = search.notReached(search.stepView(last));
+      tree.append(drawing, element("figcaption", { textContent: search.caption(
+        search.stepView(last)) + (caption ? `; ${caption}` : "") }));
+      parts.push(paperLegend(search), tree, arrays);
+      $("handout").replaceChildren(...parts);
+      return;
+    }
+    const steps = handoutSteps(last);
+    const per = layout.columns * layout.rows;
+    parts.push(element("p", { className: "per-page", textContent: per === 1
+      ? search.words.handout_one_a_page
+      : search.fill("handout_per_page", { per, columns: layout.columns }) }));
+    if (steps.length < last + 1) {
+      const shown = new Set(steps);
+      const left = [...Array(last + 1).keys()].filter((k) => !shown.has(k));
+      parts.push(element("p", { className: "left-out",
+        textContent: search.fill("handout_left_out", { shown: steps.length, total: last + 1,
+                                                       ranges: ranges(left) }) }));
+    }
+    parts.push(paperLegend(search));
+    let sheet = null;
+    const sheets = [];
+    steps.forEach((k, i) => {
+      if (i % per === 0) {
+        sheet = element("div", { className: "panels" });
+        sheet.style.setProperty("--columns", String(layout.columns));
+        sheets.push(sheet);
+      }
+      const view = search.stepView(k);
+      const figure = element("figure", { className: "panel" });
+      const drawing = paperDrawing(search, view, layout);
+      drawing.style.setProperty("width", `${(box.width * layout.scale).toFixed(1)}px`);
+      const queue = element("ol", { className: "queue" });
+      queue.append(...stripItems(search, view));
+      const closing = search.notReached(view);
+      figure.append(drawing, queue, element("figcaption", {
+        textContent: search.caption(view) + (closing ? `; ${closing}` : "") }));
+      sheet.append(figure);
+    });
+    // The arrays go on the last panels' page when the room left there holds them.
+    const used = Math.ceil(sheet.children.length / layout.columns) * (layout.tall + PAPER.gap);
+    const needed = 40 + Math.ceil(n / 16) * 75;
+    if (used + needed > PAPER.height) arrays.classList.add("own-page");
+    parts.push(...sheets, arrays);
+    $("handout").replaceChildren(...parts);
+  }
+  window.addEventListener("beforeprint", buildHandout);
+  $("print").addEventListener("click", () => { buildHandout(); window.print(); });
+
+  // Buttons, slider, speed, address and clicks, each one message.
+  for (const name of ["first", "back", "play", "forward", "last", "practice", "detail", "check",
+                      "reveal"]) {
+    $(name).addEventListener("click", () => dispatch({ type: name }));
+  }
+  $("yes").addEventListener("click", () => dispatch({ type: "answer", yes: true }));
+  $("no").addEventListener("click", () => dispatch({ type: "answer", yes: false }));
+  slider.addEventListener("input", () => dispatch({ type: "go", to: Number(slider.value) }));
+  speedControl.addEventListener("change", () => dispatch({ type: "speed",
+                                                           speed: Number(speedControl.value) }));
+  window.addEventListener("hashchange", () => dispatch({ type: "address", hash: location.hash }));
+  graph.addEventListener("focusin", (event) => {
+    const g = event.target.closest("g[data-vertex]");
+    if (g && Number(g.dataset.vertex) !== state.focus) {
+      dispatch({ type: "focus", v: Number(g.dataset.vertex) });
+    }
+  });
+  graph.addEventListener("click", (event) => {
+    if (dragged) return; // the end of a drag, not a click
+    const g = event.target.closest("g[data-vertex]");
+    dispatch({ type: "vertex", v: g ? Number(g.dataset.vertex) : null });
+  });
+
+  // Keys. A key with Ctrl, Alt or Meta (Shift too, but for + and -) is the browser's; Space
+  // and Enter on a button press it, and the slider and the speed take their own keys.
+  const ZOOMS = { "+": () => zoomTo(state.zoom * 1.25), "=": () => zoomTo(state.zoom * 1.25),
+                  "-": () => zoomTo(state.zoom / 1.25), 0: () => zoomTo(fitZoom(), 0, 0) };
+  const STEP_KEYS = new Set(["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape"]);
+  const GRAPH_KEYS = new Set(["ArrowDown", "ArrowUp"]);
+  const SCROLLERS = "#queue-strip, #lists, #code, #arrays-scroll";
+  const finder = $("find-vertex");
+  document.addEventListener("keydown", (event) => {
+    const key = event.key;
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    // What is typed into #find-vertex is its own, but Enter, which finds the vertex.
+    if (event.target === finder) {
+      if (key === "Enter" && !event.shiftKey) {
+        event.preventDefault();
+        dispatch({ type: "find", text: finder.value });
+        focusIntoView(state.focus);
+      }
+      return;
+    }
+    if (event.shiftKey && key !== "+" && key !== "-" && key !== "=") return;
+    const target = event.target;
+    const vertex = target instanceof Element ? target.closest("g[data-vertex]") : null;
+    if (vertex && (key === "Enter" || key === " ")) {
+      event.preventDefault();
+      dispatch({ type: "vertex", v: Number(vertex.dataset.vertex) });
+      return;
+    }
+    if (vertex && GRAPH_KEYS.has(key)) {
+      event.preventDefault();
+      dispatch({ type: "graphKey", key });
+      focusIntoView(state.focus);
+      return;
+    }
+    if (key === "Enter" && state.practice && state.phase === "ask-discovered" &&
+        !(target instanceof HTMLButtonElement)) {
+      event.preventDefault();
+      dispatch({ type: "key", key });
+      return;
+    }
+    if (target instanceof HTMLButtonElement && (key === "Enter" || key === " ")) return;
+    if (target === slider && /^(Arrow|Home|End|Page)/.test(key)) return;
+    // The panels that scroll take the keys that scroll them.
+    if (target instanceof Element && target.matches(SCROLLERS) &&
+        /^(Arrow|Home|End|Page)/.test(key)) return;
+    if (target === speedControl && /^(Arrow|Home|End|Page|Enter| )/.test(key)) return;
+    if (ZOOMS[key]) {
+      event.preventDefault();
+      ZOOMS[key]();
+    } else if (STEP_KEYS.has(key)) {
+      event.preventDefault();
+      dispatch({ type: "key", key });
+    }
+  });
+
+  // A drawing larger than the window opens at zoom 1, without laying the page out first to
+  // measure its box; a smaller one is enlarged to fill its box, up to 4 times.
+  if (box.width <= innerWidth && box.height <= innerHeight) {
+    state = update(state, { type: "zoom", zoom: Math.min(4, Math.max(1, fitZoom())) });
+  }
+  render();
+  // Changes of look are eased from here on; the first paint is not.
+  requestAnimationFrame(() => requestAnimationFrame(() => svg.classList.add("animated")));
+})();
