@@ -19,7 +19,6 @@ PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "upda
                 "whatif-view.js", "view.js")
 
 
-
 class PageFailed(Exception):
     """The page cannot be made: Graphviz failed, or a page source is missing or broken. The
     text says which, in words for the user."""
