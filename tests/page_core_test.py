@@ -52,6 +52,21 @@ CONTROLS = {"off": [], "revealed": [], "finished": [], "ask-dequeue": ["reveal"]
 def compare_views(name, seen, run, lists, steps_lines, closing, words):
     """The core's views of one search against the replay; a few problems at most."""
     problems = []
+    rows = [f"{v}: " + "".join(f"{w}, " for w in ws) for v, ws in enumerate(lists)]
+    if seen["rows"] != rows:
+        problems.append(f"the lists panel's rows {seen['rows'][:3]}, expected {rows[:3]}")
+    for k, cells in enumerate(seen["cells"]):
+        step, vertex, d, reached, queue = cells
+        # The row says the line's parts: its lists' counts as "(N in all)", none as
+        # "empty".
+        want = (f"step 0: enqueue {vertex}; queue: {queue}" if k == 0 else
+                f"step {step}: dequeue {vertex} (distance {d}), reaches {reached}; "
+                f"queue: {queue}")
+        line = re.sub(r"\((\d+) (reached|in the queue)\)", r"(\1 in all)",
+                      steps_lines[k].replace("queue empty", "queue: empty"))
+        if want != line:
+            problems.append(f"the handout's row {cells}, for the line {steps_lines[k]!r}")
+            break
     distance = [-1 if d is None else d for d in run.distance]
     if seen["distance"] != distance:
         problems.append(f"distances {seen['distance']}, expected {distance}")
@@ -63,7 +78,10 @@ def compare_views(name, seen, run, lists, steps_lines, closing, words):
         for view, position in zip(got, positions):
             caption = (steps_lines[position.k] if mode == "watching" or position.k == 0
                        else sub_caption(position, run, words))
+            marks = {"row": -1 if position.current is None else position.current,
+                     "entry": position.j - 1 if position.j else -1}
             want = {"label": position.name, "states": position.states, "caption": caption,
+                    "lists": marks,
                     "queue": queue_words(position.queue, words), "strip": strip(position, words),
                     "code": code_lines(position, lists), "over": position.over,
                     "closing": closing if position.over else ""}

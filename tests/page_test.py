@@ -73,6 +73,15 @@ STATE_WORDS = {state: WORDS[state] for state in LETTERS}
 STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
 
+# The marks of the lists panel: the rows marked current, and the entries marked looked at, each
+# as [its row's vertex, its index in the row].
+READ_LISTS = """(() => {
+  const rows = [...document.querySelectorAll('#lists-rows > li[data-current="yes"]')];
+  const looking = [...document.querySelectorAll('#lists-rows [data-looking="yes"]')].map((e) =>
+    [Number(e.parentElement.dataset.vertex), [...e.parentElement.children].indexOf(e)]);
+  return {current: rows.map((r) => Number(r.dataset.vertex)), looking};
+})()"""
+
 READ_PAGE = """
 const svg = document.querySelector('#graph svg');
 const vertices = {};
@@ -83,7 +92,8 @@ for (const g of svg.querySelectorAll('[data-vertex]')) {
 }
 const edges = {};
 for (const e of svg.querySelectorAll('[data-edge]')) {
-  edges[e.dataset.edge] = [e.dataset.tree, e.dataset.current ?? null, e.dataset.path ?? null];
+  edges[e.dataset.edge] = [e.dataset.tree, e.dataset.current ?? null, e.dataset.path ?? null,
+                           e.dataset.new ?? null];
 }
 const cell = (c) => getComputedStyle(c.firstElementChild).visibility === 'visible'
   ? c.textContent : '';
@@ -98,8 +108,8 @@ return {vertices, edges,
         caption: text('caption'), notReached: text('not-reached'), counter: text('counter'),
         path: text('path'), hash: location.hash,
         valuetext: document.getElementById('slider').getAttribute('aria-valuetext'),
-        d: row('d'), fromVertex: row('fromVertex')};
-"""
+        d: row('d'), fromVertex: row('fromVertex'), lists: READ_LISTS};
+""".replace("READ_LISTS", READ_LISTS)
 
 
 class Search:
@@ -145,7 +155,8 @@ class Search:
         for u, v in self.edges:
             child = v if self.from_vertex[v] == u else u if self.from_vertex[u] == v else None
             edges[f"{u}-{v}"] = ["yes" if child is not None and child in distance else "no",
-                                 "yes" if current in (u, v) else None, None]
+                                 "yes" if current in (u, v) else None, None,
+                                 "yes" if child in fresh and k > 0 else None]
         queue = list(position.queue)
         shown = [str(v) for v in queue]
         if len(shown) > 2 * SHOWN:
@@ -159,14 +170,15 @@ class Search:
                 "queueEmpty": not queue, "caption": self.lines[k],
                 "notReached": self.closing if position.over else "",
                 "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
-                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row}
+                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row,
+                "lists": {"current": [] if k == 0 else [position.current], "looking": []}}
 
 
 def compare(driver, want, where):
     got = driver.execute_script(READ_PAGE)
     problems = []
     for key in ("queue", "queueNew", "queueEmpty", "caption", "notReached", "counter", "hash",
-                "valuetext", "d", "fromVertex", "edges"):
+                "valuetext", "d", "fromVertex", "edges", "lists"):
         if got[key] != want[key]:
             if isinstance(want[key], dict):
                 wrong = sorted(e for e in set(got[key]) | set(want[key])
@@ -696,16 +708,20 @@ def check_axe(driver, search, axe):
         open_at(driver, search.url, f"#step={k}{practice}")
         driver.find_element(By.CSS_SELECTOR,
                             f'#graph svg [data-vertex="{search.order[-1]}"] .body').click()
-        driver.execute_script(source)
-        violations = driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          axe.run(document, {runOnly: {type: 'tag',
-                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
-            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
-                                                      `${v.nodes[0].target})`)),
-                  (e) => done([`axe failed: ${e}`]));""")
-        problems += [f"step {k}: {v}" for v in violations]
+        problems += [f"step {k}: {v}" for v in run_axe(driver, axe, source)]
     return problems
+
+
+def run_axe(driver, axe, source=None):
+    """axe-core's WCAG 2.1 A and AA violations on the page as it stands."""
+    driver.execute_script(source or open(axe, encoding="utf-8").read())
+    return driver.execute_async_script("""
+      const done = arguments[arguments.length - 1];
+      axe.run(document, {runOnly: {type: 'tag',
+                                   values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
+        .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
+                                                  `${v.nodes[0].target})`)),
+              (e) => done([`axe failed: ${e}`]));""")
 
 
 def check_handout(driver, search, output):
@@ -897,8 +913,8 @@ return {looking: looking.sort(), code, states, hash: location.hash,
         counter: document.getElementById('counter').textContent,
         queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
         slider: [document.getElementById('slider').value,
-                 document.getElementById('slider').max]};
-"""
+                 document.getElementById('slider').max], lists: READ_LISTS};
+""".replace("READ_LISTS", READ_LISTS)
 
 
 def detail_want(search, i):
@@ -908,16 +924,18 @@ def detail_want(search, i):
         return {"looking": [], "code": ["start"], "caption": step["caption"],
                 "states": {v: seen[0] for v, seen in step["vertices"].items()},
                 "counter": f"step 0 of {search.last}", "queue": step["queue"],
-                "hash": "#step=0&speed=1&detail=1"}
+                "hash": "#step=0&speed=1&detail=1", "lists": {"current": [], "looking": []}}
     name, w, line, caption, states, queue = search.substeps[i - 1]
     current = search.order[int(name.split(".")[0]) - 1]
     looking = [] if w is None else sorted([str(w), f"{min(w, current)}-{max(w, current)}"])
     shown = [str(v) for v in queue]
     if len(shown) > 2 * SHOWN:
         shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
+    j = int(name.split(".")[1])
     return {"looking": looking, "code": line, "caption": caption, "states": states,
             "counter": f"step {name} of {search.last}", "queue": shown,
-            "hash": f"#step={name}&speed=1&detail=1"}
+            "hash": f"#step={name}&speed=1&detail=1",
+            "lists": {"current": [current], "looking": [[current, j - 1]] if j else []}}
 
 
 def compare_detail(driver, search, i, where, practice=False):
@@ -925,7 +943,7 @@ def compare_detail(driver, search, i, where, practice=False):
     want = detail_want(search, i)
     want["hash"] += "&practice=1" if practice else ""
     problems = [f"{where}: {key} is {str(got[key])[:160]}, expected {str(want[key])[:160]}"
-                for key in ("looking", "code", "caption", "counter", "queue", "hash")
+                for key in ("looking", "code", "caption", "counter", "queue", "hash", "lists")
                 if got[key] != want[key]]
     wrong = sorted(v for v in want["states"] if got["states"].get(v) != want["states"][v])
     if wrong:
@@ -1062,6 +1080,271 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
     return problems + check_clean(driver)
 
 
+def listing_rows(search):
+    """Every vertex's line of the program's last listing, in id order."""
+    return [f"{v}: " + "".join(f"{w}, " for w in search.adjacency[v]) for v in range(search.n)]
+
+
+READ_ACCESS = """
+const vertices = [...document.querySelectorAll('#graph svg g[data-vertex]')];
+return {rows: [...document.querySelectorAll('#lists-rows > li')].map(
+          (li) => [li.dataset.vertex, li.textContent]),
+        descriptions: vertices.map((g) => g.getAttribute('aria-description')),
+        stops: vertices.filter((g) => g.tabIndex === 0).map((g) => g.dataset.vertex)};
+"""
+
+
+def ax_description(driver, v):
+    """The accessible description Chromium computes for vertex v."""
+    node = driver.execute_cdp_cmd("DOM.getDocument", {"depth": 0})
+    found = driver.execute_cdp_cmd("DOM.querySelector", {
+        "nodeId": node["root"]["nodeId"], "selector": f'#graph svg [data-vertex="{v}"]'})
+    tree = driver.execute_cdp_cmd("Accessibility.getPartialAXTree",
+                                  {"nodeId": found["nodeId"], "fetchRelatives": False})
+    for ax in tree["nodes"]:
+        if ax.get("description"):
+            return ax["description"]["value"]
+    return None
+
+
+def focused(driver):
+    return driver.execute_script(
+        "const e = document.activeElement; return e.dataset.vertex !== undefined ? "
+        "'vertex ' + e.dataset.vertex : e.id || e.tagName")
+
+
+def check_access(driver, search):
+    """What a keyboard and a screen reader get: the lists panel is the listing, a row per
+    vertex in id order; every vertex's accessible description names its list; Tab reaches
+    the step controls before the drawing, which is one tab stop; on a vertex, the arrow keys
+    down and up go to the next and the previous id and the same keys with Shift do nothing;
+    #find-vertex focuses the vertex named, and Enter on it does what a click does; the focus
+    ring shows, outside every other mark, 3:1 against the white around it."""
+    problems = []
+    open_at(driver, search.url, "#step=1")
+    got = driver.execute_script(READ_ACCESS)
+    want = [[str(v), row] for v, row in enumerate(listing_rows(search))]
+    if got["rows"] != want:
+        problems.append(f"the lists panel is {got['rows'][:4]}, expected {want[:4]}")
+    for v, description in enumerate(got["descriptions"]):
+        listed = search.adjacency[v]
+        expected = f"its list: {', '.join(map(str, listed))}" if listed else "its list is empty"
+        if description != expected:
+            problems.append(f"vertex {v} is described as {description!r}, expected {expected!r}")
+            break
+    computed = ax_description(driver, search.root)
+    if computed != got["descriptions"][search.root]:
+        problems.append(f"Chromium describes the root as {computed!r}")
+    if got["stops"] != [str(search.root)]:
+        problems.append(f"the drawing's tab stops are {got['stops']}")
+    order = []
+    for _ in range(40):
+        press(driver, Keys.TAB)
+        order.append(focused(driver))
+    controls = ["first", "back", "play", "forward", "last"]
+    first_vertex = next((i for i, f in enumerate(order) if f.startswith("vertex")), None)
+    seen = [f for f in order if f in controls]
+    if first_vertex is None or any(c not in order[:first_vertex] for c in controls):
+        problems.append(f"Tab reaches {order[:12]}: not the step controls first")
+    if len({f for f in order if f.startswith("vertex")}) != 1 or not seen:
+        problems.append(f"the drawing is not one tab stop: {order}")
+    for key, shift, want in ((Keys.ARROW_DOWN, False, 1), (Keys.ARROW_DOWN, True, 0),
+                             (Keys.ARROW_UP, True, 0), (Keys.ARROW_UP, False, -1)):
+        open_at(driver, search.url, "#step=1")
+        middle = search.n // 2
+        driver.execute_script("arguments[0].focus()", driver.find_element(
+            By.CSS_SELECTOR, f'#graph svg [data-vertex="{middle}"]'))
+        if shift:
+            ActionChains(driver).key_down(Keys.SHIFT).send_keys(key).key_up(Keys.SHIFT).perform()
+        else:
+            press(driver, key)
+        now = focused(driver)
+        if now != f"vertex {middle + want}" or (want and driver.execute_script(READ_ACCESS)[
+                "stops"] != [str(middle + want)]):
+            problems.append(f"{'Shift+' if shift else ''}{key!r} on vertex {middle} moves the "
+                            f"focus to {now}, expected vertex {middle + want}")
+        if state_of(driver)[0] != "#step=1&speed=1":
+            problems.append(f"{'Shift+' if shift else ''}{key!r} on a vertex steps the search")
+    open_at(driver, search.url, "#step=1")
+    finder = driver.find_element(By.ID, "find-vertex")
+    for typed, want in (("99", None), (f"{search.n - 1}", search.n - 1)):
+        finder.clear()
+        finder.send_keys(typed, Keys.ENTER)
+        result = driver.find_element(By.ID, "find-result").text
+        if want is None and (focused(driver) != "find-vertex" or typed not in result):
+            problems.append(f"Find vertex {typed}: focus on {focused(driver)}, {result!r}")
+        if want is not None and focused(driver) != f"vertex {want}":
+            problems.append(f"Find vertex {typed} focuses {focused(driver)}")
+    press(driver, Keys.ENTER)
+    if state_of(driver)[1] != path_text(search, search.n - 1, 1):
+        problems.append(f"Enter on a found vertex shows {state_of(driver)[1]!r}")
+    ring = driver.execute_script("""
+      const g = document.activeElement, s = (e) => getComputedStyle(e);
+      const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
+      const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
+      const mark = g.querySelector('.focus-mark');
+      return [s(mark).visibility, s(mark).stroke, mark.getBoundingClientRect().width -
+              Number.parseFloat(s(mark).strokeWidth) - Math.max(...others)];""")
+    if ring[0] != "visible" or contrast(ring[1], "rgb(255, 255, 255)") < 3 or ring[2] <= 0:
+        problems.append(f"the focus ring is {ring}: not shown, under 3:1 on white or not "
+                        f"outside the other marks")
+    return problems + check_clean(driver)
+
+
+def check_chosen(driver, search):
+    """Practice: a vertex chosen as discovered is aria-pressed and painted with the chosen
+    look of the legend; choosing it again takes both away."""
+    problems = []
+    open_at(driver, search.url, "#step=0&practice=1")
+    click_vertex(driver, search.order[0])
+    v = search.adjacency[search.order[0]][0]
+    read = ("const g = document.querySelector(`#graph svg [data-vertex=\"${arguments[0]}\"]`);"
+            "const m = getComputedStyle(g.querySelector('.chosen-mark'));"
+            "const l = getComputedStyle(document.querySelector('#legend .ring[data-look=chosen]'));"
+            "return [g.getAttribute('aria-pressed'), m.visibility, m.stroke === l.stroke && "
+            "m.strokeWidth === l.strokeWidth, g.getAttribute('aria-label')]")
+    for times, want in ((1, ["true", "visible", True]), (2, [None, "hidden", True])):
+        click_vertex(driver, v)
+        got = driver.execute_script(read, v)
+        if got[:3] != want or (", chosen" in got[3]) != (times == 1):
+            problems.append(f"vertex {v} chosen {times} times: {got}, expected {want}")
+    return problems
+
+
+def check_strip(driver, search, axe):
+    """A queue longer than its strip: the strip scrolls by keyboard, its front (the first
+    item, the queue's front) is the one marked, and axe-core finds nothing at 1280 and 375
+    pixels wide."""
+    problems = []
+    try:
+        for width in (1280, 375):
+            driver.set_window_size(width, 800)
+            open_at(driver, search.url, "#step=1")
+            got = driver.execute_script("""
+              const strip = document.getElementById('queue-strip');
+              const items = [...document.querySelectorAll('#queue > li')];
+              const bold = items.filter((li) => getComputedStyle(li).fontWeight === '700');
+              strip.focus();
+              return [strip.scrollWidth > strip.clientWidth, strip.tabIndex,
+                      bold.map((li) => items.indexOf(li)), items[0].dataset.vertex];""")
+            overflows, tab, bold, front = got
+            if not overflows or tab != 0:
+                problems.append(f"{width} px: the strip overflows {overflows}, tabindex {tab}")
+            if bold != [0] or front != str(search.run.steps[1].queue[0]):
+                problems.append(f"{width} px: the strip marks items {bold}, its first is "
+                                f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
+            press(driver, Keys.ARROW_RIGHT)
+            scrolled = driver.execute_script(
+                "return document.getElementById('queue-strip').scrollLeft")
+            if not scrolled:
+                problems.append(f"{width} px: the arrow key does not scroll the strip")
+            if axe:
+                problems += [f"{width} px: {v}" for v in run_axe(driver, axe)]
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
+PAPERS = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94)}
+WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" '
+                      r'yMax="([\d.]+)">([^<]*)</word>')
+
+
+def printed(driver, output, name, paper):
+    options = PrintOptions()
+    options.background = True
+    options.page_width, options.page_height = PAPERS[paper]
+    pdf = os.path.join(output, f"handout-{name}-{paper}.pdf")
+    with open(pdf, "wb") as f:
+        f.write(base64.b64decode(driver.print_page(options)))
+    return pdf
+
+
+def check_paper(driver, search, output, name):
+    """The handout on A4 and on Letter: vertex ids print at 8 pt at least and distance labels
+    at 7 pt (poppler's word boxes, whose height is 1.164 times the size of the fonts the page
+    prints in); the heading says how many panels a page; every panel's caption is its step's
+    line, and the last one's the closing line too; the arrays print on the last panels' page
+    when they fit; the legend holds only looks that print."""
+    problems = []
+    open_at(driver, search.url)
+    for paper in PAPERS:
+        pdf = printed(driver, output, name, paper)
+        boxes = subprocess.run(["pdftotext", "-bbox", pdf, "-"], capture_output=True,
+                               check=True).stdout.decode()
+        sizes = {"id": [], "distance": []}
+        for _, y0, y1, word in WORD_BOX.findall(boxes):
+            kind = "distance" if re.fullmatch(r"d=\d+", word) else \
+                "id" if re.fullmatch(r"\d+", word) else None
+            if kind:
+                sizes[kind].append((float(y1) - float(y0)) / 1.164)
+        for kind, least in (("id", 8), ("distance", 7)):
+            if not sizes[kind] or min(sizes[kind]) < least - 0.05:
+                problems.append(f"{paper}: {kind} labels print at "
+                                f"{min(sizes[kind], default=0):.1f} pt")
+        pages = [subprocess.run(["pdftotext", "-f", str(p), "-l", str(p), pdf, "-"],
+                                capture_output=True, check=True).stdout.decode()
+                 for p in range(1, int(re.search(r"Pages:\s+(\d+)", subprocess.run(
+                     ["pdfinfo", pdf], capture_output=True, check=True).stdout.decode())
+                     .group(1)) + 1)]
+        last_line = " ".join(search.lines[-1].split()[:3])
+        last_page = next(i for i, text in enumerate(pages) if last_line in " ".join(
+            text.split()))
+        arrays = next(i for i, text in enumerate(pages) if "The arrays after step" in text)
+        if arrays != last_page:
+            problems.append(f"{paper}: the arrays print on page {arrays + 1}, the last panel "
+                            f"on page {last_page + 1}")
+    got = driver.execute_script("""
+      const h = document.getElementById('handout');
+      return [h.querySelector('.per-page').textContent,
+              [...h.querySelectorAll('.panel figcaption')].map((f) => f.textContent),
+              [...h.querySelectorAll('.legend > li')].map((li) => li.textContent),
+              [...h.querySelectorAll('.panels')].map((p) => p.children.length)]""")
+    per_page, captions, legend, sheets = got
+    want = [line + (f"; {search.closing}" if k == search.last and search.closing else "")
+            for k, line in enumerate(search.lines)]
+    if captions != want:
+        wrong = [k for k in range(max(len(want), len(captions)))
+                 if captions[k:k + 1] != want[k:k + 1]]
+        first = slice(wrong[0], wrong[0] + 1)
+        problems.append(f"the panels' captions differ at steps {wrong[:4]}: "
+                        f"{captions[first]}, expected {want[first]}")
+    per = max(sheets)
+    said = f"{per} steps a page" if per > 1 else "One step a page"
+    if not per_page.startswith(said) or any(count != per for count in sheets[:-1]):
+        problems.append(f"the heading says {per_page!r}; the pages hold {sheets}")
+    for look in ("looked at", "path from the root", "chose", "focus"):
+        if any(look in entry for entry in legend):
+            problems.append(f"the printed legend shows {look!r}, which never prints")
+    if any("never reach" in entry for entry in legend) != bool(search.unreached):
+        problems.append(f"the printed legend's unreached looks: {legend}")
+    return problems
+
+
+def check_print_large(driver, search, output):
+    """A graph beyond the handout's bound prints a table of the steps, one row a step with
+    the --steps line's parts, and one drawing; the print finishes."""
+    problems = []
+    open_at(driver, search.url)
+    pdf = printed(driver, output, "large", "A4")
+    rows = driver.execute_script(
+        "return [[...document.querySelectorAll('#handout .handout-steps tbody tr')].map("
+        "(tr) => [...tr.cells].map((c) => c.textContent)), "
+        "document.querySelectorAll('#handout svg').length]")
+    table, drawings = rows
+    if len(table) != search.last + 1 or drawings != 1:
+        problems.append(f"the large handout has {len(table)} rows and {drawings} drawings")
+    for k in (0, 1, search.last):
+        step, vertex, distance, _, _ = table[k]
+        line = search.lines[k]
+        if not line.startswith(f"step {step}: ") or (k and f"dequeue {vertex} (distance "
+                                                     f"{distance})" not in line):
+            problems.append(f"row {k} {table[k]} is not the line {line!r}")
+    if os.path.getsize(pdf) == 0:
+        problems.append("the large handout printed nothing")
+    return problems
+
+
 def check_tool_faults(tool, scratch):
     """The page cannot be made: a Graphviz that exits before reading its input (no plugins,
     GVBINDIR pointing at an empty folder) is reported with status 2, never a death by SIGPIPE,
@@ -1102,7 +1385,7 @@ def inputs(sessions, seed):
     for found in range(sessions):
         yield f"random session {found} (seed {seed!r})", None, session(rng)
     yield "path of 30", program_shaped_output(30, [(v, v + 1) for v in range(29)], 0), b""
-    for leaves in (20, 21):  # a queue at the length where the strip starts to shorten it
+    for leaves in (20, 21, 40):  # the strip shortens a queue of 21 on; 40 overflow it
         yield f"star of {leaves} leaves", program_shaped_output(
             leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0), b""
     for n in (60, 300):
@@ -1110,6 +1393,8 @@ def inputs(sessions, seed):
         edges += [(rng.randrange(n), rng.randrange(n)) for _ in range(n // 4)]
         edges = list({frozenset(e): e for e in edges if e[0] != e[1]}.values())
         yield f"random graph of {n}", program_shaped_output(n, edges, 0), b""
+    yield "tree of 3000", program_shaped_output(
+        3000, [(v, rng.randrange(v)) for v in range(1, 3000)], 0), b""
 
 
 def prepare(program, tool, scratch, index, name, output, data):
@@ -1130,8 +1415,11 @@ def prepare(program, tool, scratch, index, name, output, data):
 
 def checks_of(search, axe, output):
     """The checks each session gets: every session its steps; the named ones the rest."""
-    yield "steps", check_sampled_steps if search.last > 40 else check_every_step
     name = search.name
+    if name == "tree of 3000":  # the page at scale: its print alone here
+        yield "print beyond the handout's bound", lambda d, s: check_print_large(d, s, output)
+        return
+    yield "steps", check_sampled_steps if search.last > 40 else check_every_step
     if name in ("grid.txt", "random graph of 60", "random graph of 300", "two-pieces.txt"):
         yield "layout", lambda d, s: check_layout(d, s, grid=name == "grid.txt",
                                                   order=name != "two-pieces.txt")
@@ -1167,6 +1455,14 @@ def checks_of(search, axe, output):
         yield "handout", lambda d, s: check_handout(d, s, output)
     if name == "two-pieces.txt":
         yield "looks", lambda d, s: check_looks(d, s, [1, s.last], set(STATE_WORDS))
+    if name in ("cycle.txt", "two-pieces.txt"):
+        yield "keyboard and screen reader", check_access
+    if name == "cycle.txt":
+        yield "chosen in practice", check_chosen
+    if name == "star of 40 leaves":
+        yield "a queue longer than its strip", lambda d, s: check_strip(d, s, axe)
+    if name in ("grid.txt", "two-pieces.txt"):
+        yield "handout on paper", lambda d, s: check_paper(d, s, output, name.split(".")[0])
     if name in ("typical-session", "two-pieces.txt") and axe:
         yield "axe-core", lambda d, s: check_axe(d, s, axe)
 

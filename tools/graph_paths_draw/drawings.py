@@ -44,6 +44,10 @@ WORDS = {
     "name_looking": ", being looked at",
     "name_path": ", on the path",
     "name_chosen": ", chosen",
+    "describe": "its list: {list}",
+    "describe_empty": "its list is empty",
+    "find_none": "no vertex {text}: the ids are 0 to {last}",
+    "find_found": "vertex {v} has the focus: Enter does what a click does",
     "distance_label": "d={d}",
     "path": "path from {root} to {v}: {path} ({count} edges)",
     "path_one": "path from {root} to {v}: {path} (1 edge)",
@@ -82,6 +86,16 @@ WORDS = {
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
+    "handout_per_page": "{per} steps a page, {columns} a row.",
+    "handout_one_a_page": "One step a page: the graph is too large for more.",
+    "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
+                     "every step, so the steps are a table, and the search tree is drawn "
+                     "once, as it is at the end.",
+    "handout_columns": "step|vertex|distance|reached|queue",
+    "cells_list": "{list}",
+    "cells_list_long": "{front}, ..., {back} ({size} in all)",
+    "cells_none": "nothing new",
+    "cells_empty": "empty",
 }
 
 

@@ -3,6 +3,7 @@
 import base64
 import hashlib
 import json
+import math
 import os
 import re
 import subprocess
@@ -137,12 +138,35 @@ def _box(positions, margin):
     return min(xs) - margin, min(ys) - margin, max(xs) + margin, max(ys) + margin
 
 
+def _label_spots(n, edges, positions, away):
+    """Where each vertex's distance label goes: at distance away from its centre, in the middle
+    of the widest angle between its edges, so that the label crosses none of them (straight up
+    and to the right for a vertex without edges)."""
+    angles = [[] for _ in range(n)]
+    for u, v in edges:
+        (ux, uy), (vx, vy) = positions[u], positions[v]
+        angles[u].append(math.atan2(vy - uy, vx - ux))
+        angles[v].append(math.atan2(uy - vy, ux - vx))
+    spots = []
+    for around in angles:
+        if not around:
+            best = -math.pi / 3
+        else:
+            around.sort()
+            gaps = [(around[(i + 1) % len(around)] - a) % (2 * math.pi) or 2 * math.pi
+                    for i, a in enumerate(around)]
+            i = max(range(len(gaps)), key=gaps.__getitem__)
+            best = around[i] + gaps[i] / 2
+        spots.append((away * math.cos(best), away * math.sin(best)))
+    return spots
+
+
 def _svg(search):
     """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
     out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
     of their own that the last step labels."""
     radius = max(LABEL_SIZE, 4 + 0.32 * LABEL_SIZE * len(str(max(search.n - 1, 0))))
-    margin = radius + 22  # room for the distance label over the vertex
+    margin = radius + 30  # room for the distance label and the marks around the vertex
     edges = list(search.edges())
     reached = set(search.order)
     positions = _lay_out(search.order, [e for e in edges if e[0] in reached], 2 * radius + 20)
@@ -175,14 +199,25 @@ def _svg(search):
                    f'y2="{vy:.1f}"/>')
     out.append('</g><g id="vertices">')
     r = f"{radius:.1f}"
+    spots = _label_spots(search.n, edges, positions, radius + 16)
+    # Around each vertex, from the outside in: the focus ring, the "looked at" ring, the square
+    # of a vertex chosen in practice, the ring of a vertex queued at this step, the root's
+    # ring; then the vertex, its id, and its distance label away from its edges. The drawing
+    # has one tab stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
         mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
-        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" tabindex="0" '
-                   f'role="button"><circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
+        side = radius + 9
+        lx, ly = spots[v]
+        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" '
+                   f'tabindex="-1" role="button">'
+                   f'<circle class="focus-mark" r="{radius + 16:.1f}"/>'
+                   f'<circle class="look-mark" r="{radius + 11:.1f}"/>'
+                   f'<rect class="chosen-mark" x="{-side:.1f}" y="{-side:.1f}" '
+                   f'width="{2 * side:.1f}" height="{2 * side:.1f}" rx="3"/>'
+                   f'<circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
                    f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
-                   f'<text class="distance" x="{radius * 0.75:.1f}" y="{-radius - 9:.1f}">'
-                   f'</text>'
+                   f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
                    f'</g>')
     out.append("</g></svg>")
     return "".join(out), positions, radius

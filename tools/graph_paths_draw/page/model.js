@@ -210,6 +210,18 @@ const graphPathsModel = (() => {
       if (view.found) return fill(words.found, { k, j, v, w, d: distance[w], queue });
       return fill(words.seen, { k, j, v, w, already: already(w, view) });
     }
+    // Step k as a row of the handout's table: step, the vertex enqueued or dequeued, its
+    // distance, what it reaches and the queue after it, each as --steps says it.
+    function stepCells(k) {
+      const view = stepView(k);
+      const queue = view.q === view.k ? words.cells_empty
+                                      : shortened(view.k, view.q, "cells_list", "cells_list_long");
+      if (k === 0) return ["0", String(root), "0", String(root), queue];
+      const v = order[k - 1];
+      const reached = view.q > discovered[k - 1]
+        ? shortened(discovered[k - 1], view.q, "cells_list", "cells_list_long") : words.cells_none;
+      return [String(k), String(v), String(distance[v]), reached, queue];
+    }
     // The closing line, once the search is over and some vertex was never reached.
     function notReached(view) {
       return view.over && unreached.length ? fill(words.not_reached, { list: unreached.join(", ") })
@@ -240,9 +252,19 @@ const graphPathsModel = (() => {
       if (chosen) parts.push(words.name_chosen);
       return parts.join("");
     }
+    // A vertex's accessible description: its list, as the listing gives it.
+    const describe = (v) => (lists[v].length ? fill(words.describe, { list: lists[v].join(", ") })
+                                             : words.describe_empty);
+    // A row of the lists panel: the vertex's list as the program's listing writes it.
+    const listText = (v) => `${v}: ${lists[v].map((w) => `${w}, `).join("")}`;
+    // What the lists panel marks at a view: the row of the vertex whose list the view scans
+    // (the vertex taken out; at the end, the one taken out last), and one neighbour at a time
+    // the index in it of the entry looked at (-1 for none).
+    const listMarks = (view) => ({ row: scanning(view), entry: view.j > 0 ? view.j - 1 : -1 });
     // An edge's look, as bits: 1 a tree edge known at the view, 2 in the list of the vertex
     // taken out, 4 on the path shown (onPath: a Set of its vertices), 8 the edge to the entry
-    // looked at (at the last sub-step too, where the search is over).
+    // looked at (at the last sub-step too, where the search is over), 16 a tree edge made at
+    // this step (one neighbour at a time: by this dequeue, so far).
     function edgeLook(u, v, view, onPath) {
       const child = parent[v] === u ? v : parent[u] === v ? u : -1;
       const taking = current(view);
@@ -250,7 +272,8 @@ const graphPathsModel = (() => {
       const scanned = scanning(view); // the look at the last entry ends the search
       const looked = view.w >= 0 && (u === scanned ? v : v === scanned ? u : -1) === view.w;
       return (child >= 0 && known(child, view) ? 1 : 0) + (listed ? 2 : 0) +
-             (child >= 0 && onPath.has(u) && onPath.has(v) ? 4 : 0) + (looked ? 8 : 0);
+             (child >= 0 && onPath.has(u) && onPath.has(v) ? 4 : 0) + (looked ? 8 : 0) +
+             (child >= 0 && view.k > 0 && isNew(child, view) ? 16 : 0);
     }
     // The vertices whose look may differ between the views a and b: those taken out in
     // between and the two current ones, those queued in between, those each step reached, the
@@ -273,7 +296,8 @@ const graphPathsModel = (() => {
     return { n, root, lists, order, parent, words, last, shown, position, distance, discovered,
              ends, entries, found, unreached, listSize, end, viewAt, stepView, subView,
              positionOf, label, known, isNew, stateOf, current, scanning, pathTo, pathText,
-             queueWords, queueItems, caption, notReached, codeLines, vertexName, edgeLook,
+             queueWords, queueItems, caption, stepCells, notReached, codeLines, vertexName, describe, listText,
+             listMarks, edgeLook,
              touched, discoveredAt, already, fill: (name, values) => fill(words[name], values) };
   }
 

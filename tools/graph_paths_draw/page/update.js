@@ -9,7 +9,8 @@
 // (practice.js), revealed (the last position shown so far), chosen (the vertices picked as
 // discovered, in increasing order), asked (the positions asked in this practice) and missed
 // (those not right at the first try), both in increasing order, and feedback ({ verdict,
-// text } or null).
+// text } or null). focus is the vertex that holds the drawing's one tab stop (the root at
+// first), found what #find-vertex says of the last id typed into it ("" for nothing).
 //
 // The messages, as { type, ... }:
 //   first, back, forward, last         the buttons;  go { to }: the slider, a position
@@ -23,6 +24,10 @@
 //   practice, detail                   the two mode buttons
 //   check, answer { yes }, reveal      practice: Check, Yes or No, Show me
 //   search { search }                  show another search (model.js's), from its step 0
+//   focus { v }                        vertex v took the focus (a click, Tab, the keys below)
+//   graphKey { key }                   a key on a vertex: ArrowDown and ArrowUp move the focus
+//                                      to the next and the previous vertex by id
+//   find { text }                      #find-vertex: the vertex whose id text is takes the focus
 const graphPathsUpdate = ((practice) => {
   const SPEEDS = [0.25, 0.5, 1, 2, 3];
 
@@ -152,10 +157,24 @@ const graphPathsUpdate = ((practice) => {
   function initial(search, hash = "") {
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
-                   asked: [], missed: [], feedback: null };
+                   asked: [], missed: [], feedback: null, focus: search.root, found: "" };
     const wanted = readAddress(search, hash);
     const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1 };
     return setPractice(state, wanted.practice);
+  }
+
+  // The drawing's tab stop, kept on a vertex; an id typed into #find-vertex moves it there.
+  const focusOn = (state, v) => (Number.isInteger(v) && v >= 0 && v < state.search.n
+    ? { ...state, focus: v } : state);
+  const GRAPH_KEYS = { ArrowDown: 1, ArrowUp: -1 };
+  function find(state, text) {
+    const id = text.trim();
+    if (/^\d+$/.test(id) && Number(id) < state.search.n) {
+      return { ...state, focus: Number(id),
+               found: state.search.fill("find_found", { v: Number(id) }) };
+    }
+    return { ...state, found: id === "" ? "" : state.search.fill(
+      "find_none", { text: id, last: state.search.n - 1 }) };
   }
 
   const KEYS = {
@@ -183,9 +202,14 @@ const graphPathsUpdate = ((practice) => {
       case "check": return check(state);
       case "answer": return answer(state, message.yes);
       case "reveal": return showMe(state);
+      case "focus": return focusOn(state, message.v);
+      case "graphKey":
+        return GRAPH_KEYS[message.key] ? focusOn(state, state.focus + GRAPH_KEYS[message.key])
+                                       : state;
+      case "find": return find(state, message.text);
       case "search":
-        return setPractice({ ...state, search: message.search, step: 0, pathTo: null },
-                           state.practice);
+        return setPractice({ ...state, search: message.search, step: 0, pathTo: null,
+                             focus: message.search.root, found: "" }, state.practice);
       default: return state;
     }
   }

@@ -76,7 +76,81 @@
     vertexEls.forEach((g, v) => {
       const d = search.distance[v];
       setText(g.querySelector("text.distance"), d < 0 ? "" : search.fill("distance_label", { d }));
+      g.setAttribute("aria-description", search.describe(v));
     });
+    paintLists(search);
+  }
+
+  // The lists panel: a row per vertex in id order, its text the listing's line ("2: 1, 3, "),
+  // each entry a span. Written once for each search; renderLists then touches only the rows
+  // and the entries whose marks change.
+  let listRows = [];
+  function paintLists(search) {
+    const rows = $("lists-rows");
+    listRows = [];
+    const made = document.createDocumentFragment();
+    for (let v = 0; v < search.n; v++) {
+      const li = document.createElement("li");
+      li.dataset.vertex = String(v);
+      li.append(`${v}: `);
+      for (const w of search.lists[v]) {
+        const entry = document.createElement("span");
+        entry.textContent = String(w);
+        li.append(entry, ", ");
+      }
+      listRows.push(li);
+      made.append(li);
+    }
+    rows.replaceChildren(made);
+  }
+  function renderLists(search, view) {
+    const marks = search.listMarks(view);
+    const was = drawn.lists;
+    if (was.row === marks.row && was.entry === marks.entry) return;
+    const entryOf = (row, i) => listRows[row].querySelectorAll("span")[i];
+    if (was.row >= 0) {
+      if (was.entry >= 0) delete entryOf(was.row, was.entry).dataset.looking;
+      if (was.row !== marks.row) delete listRows[was.row].dataset.current;
+    }
+    if (marks.row >= 0) {
+      listRows[marks.row].dataset.current = "yes";
+      if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
+      if (was.row !== marks.row) keepRowInView(listRows[marks.row]);
+    }
+    drawn.lists = marks;
+  }
+  // The row being looked at is scrolled into the panel's view, never the page.
+  function keepRowInView(row) {
+    const panel = $("lists");
+    const top = row.offsetTop - panel.offsetTop;
+    if (top < panel.scrollTop || top + row.offsetHeight > panel.scrollTop + panel.clientHeight) {
+      panel.scrollTop = top - panel.clientHeight / 3;
+    }
+  }
+
+  // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
+  // or in #find-vertex.
+  function renderFocus() {
+    if (drawn.focus === state.focus) return;
+    if (drawn.focus >= 0 && vertexEls[drawn.focus]) vertexEls[drawn.focus].tabIndex = -1;
+    const g = vertexEls[state.focus];
+    g.tabIndex = 0;
+    drawn.focus = state.focus;
+    const active = document.activeElement;
+    if (active && (active.id === "find-vertex" || active.closest("#graph"))) {
+      g.focus({ preventScroll: true });
+      bringVertexIntoView(state.focus);
+    }
+  }
+  function bringVertexIntoView(v) {
+    const z = state.zoom;
+    const x = (xy[2 * v] - box.x) * z;
+    const y = (xy[2 * v + 1] - box.y) * z;
+    const r = (radius + 20) * z;
+    if (x - r < graph.scrollLeft || x + r > graph.scrollLeft + graph.clientWidth ||
+        y - r < graph.scrollTop || y + r > graph.scrollTop + graph.clientHeight) {
+      graph.scrollTo(x - graph.clientWidth / 2, y - graph.clientHeight / 2);
+    }
   }
 
   // One vertex's looks at a view, on the page's drawing or on a handout panel's.
@@ -87,6 +161,10 @@
     flag(g, "path", marks.path);
     flag(g, "looking", v === view.w);
     flag(g, "chosen", marks.chosen);
+    if (marks.name) {
+      if (marks.chosen) g.setAttribute("aria-pressed", "true");
+      else g.removeAttribute("aria-pressed");
+    }
     if (search.known(v, view)) g.dataset.distance = String(search.distance[v]);
     else delete g.dataset.distance;
     if (marks.name) g.setAttribute("aria-label", search.vertexName(v, view, marks));
@@ -97,6 +175,7 @@
     flag(line, "current", look & 2);
     flag(line, "path", look & 4);
     flag(line, "looking", look & 8);
+    flag(line, "new", look & 16);
   }
   function stripItems(search, view) {
     return search.queueItems(view).map((item) => {
@@ -119,7 +198,7 @@
       paintSearch(search);
       drawn = { search, view: null, key: "", path: new Set(), chosen: new Set(),
                 vertex: new Array(search.n).fill(""), edge: new Int8Array(edges.length).fill(-1),
-                lines: [], zoom: 0, score: "" };
+                lines: [], zoom: 0, score: "", lists: { row: -1, entry: -1 }, focus: -1 };
     }
     const view = practice.shownView(search, state);
     const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
@@ -158,6 +237,9 @@
     drawn.path = path;
     drawn.chosen = chosen;
     drawn.lines = lines;
+    renderLists(search, view);
+    renderFocus();
+    setText($("find-result"), state.found);
     renderPractice(search);
 
     const counter = search.fill("counter", { label: search.label(search.viewAt(state.step,
@@ -317,8 +399,17 @@
 
   // The handout: one panel per step (at most 48: the first, the last and evenly spaced ones
   // between), each the drawing in that step's looks with its queue and its line, then the
-  // arrays at the last step. Made when the page is printed, for the search shown.
+  // arrays at the last step. Made when the page is printed, for the search shown. The panels
+  // are as large as the paper needs for vertex ids of 8 pt and distance labels of 7 pt (on A4
+  // and on Letter alike), and as many go on a page as fit: one a page for a large drawing. A
+  // graph of more than TABLE_BOUND vertices prints a table of the steps instead, with one
+  // drawing of the finished search tree.
   const PANELS = 48;
+  const TABLE_BOUND = 150;
+  // The paper, in CSS pixels: the smaller of A4 and Letter in each direction, less the margins
+  // of 12 mm, and less room for the heading and the legend on every page.
+  const PAPER = { width: 703, height: 964 - 120, gap: 15, pad: 10, below: 62 };
+  const PT = 96 / 72; // CSS pixels a point
   function handoutSteps(last) {
     if (last + 1 <= PANELS) return [...Array(last + 1).keys()];
     const steps = new Set();
@@ -334,65 +425,82 @@
     }
     return out.map(([a, b]) => (a === b ? `${a}` : `${a}-${b}`)).join(", ");
   }
-  let handoutOf = null;
-  function buildHandout() {
-    const search = state.search;
-    if (handoutOf === search) return;
-    handoutOf = search;
-    const { last, n } = search;
-    const title = document.createElement("h1");
-    title.textContent = document.title;
+  // How the panels go on paper: the columns a row and rows a page, and the drawing's scale,
+  // from the drawing's box; the labels' sizes, in the drawing's units, that print at 8 and 7 pt.
+  function handoutLayout() {
+    const { width, height, gap, pad, below } = PAPER;
+    const least = 0.8; // the scale at which ids of 14 units print at 8 pt and more
+    const columns = Math.max(1, Math.min(4, Math.floor((width + gap) /
+                                                      (box.width * least + 2 * pad + gap))));
+    const inner = (width - (columns - 1) * gap) / columns - 2 * pad;
+    // As many rows as fit at the least scale, drawn as large as those rows leave room for.
+    const rowsAt = (scale) => Math.max(1, Math.floor((height + gap) /
+                                                     (box.height * scale + below + 2 * pad + gap)));
+    const rows = rowsAt(Math.min(least, inner / box.width));
+    const scale = Math.min(inner / box.width, 1.1,
+                           ((height + gap) / rows - gap - below - 2 * pad) / box.height);
+    const tall = box.height * scale + below + 2 * pad;
+    return { columns, rows, scale, tall, label: Math.max(14, 8.2 * PT / scale),
+             distance: Math.max(12, 7.2 * PT / scale) };
+  }
+  // A copy of the drawing in the looks of view, for paper: no ids, no tab stops, no names.
+  function paperDrawing(search, view, layout) {
+    const copy = svg.cloneNode(true);
+    for (const el of copy.querySelectorAll("[id], [tabindex]")) {
+      el.removeAttribute("id");
+      el.removeAttribute("tabindex");
+      el.removeAttribute("role");
+    }
+    copy.removeAttribute("id");
+    copy.removeAttribute("width");
+    copy.removeAttribute("height");
+    copy.removeAttribute("role");
+    copy.removeAttribute("aria-label");
+    copy.setAttribute("aria-hidden", "true");
+    copy.style.setProperty("--label-size", `${layout.label.toFixed(1)}px`);
+    copy.style.setProperty("--distance-size", `${layout.distance.toFixed(1)}px`);
+    copy.querySelectorAll("g[data-vertex]").forEach((g, v) => {
+      g.removeAttribute("aria-label");
+      g.removeAttribute("aria-description");
+      paintVertex(search, g, v, view, { path: false, chosen: false, name: false });
+    });
+    const noPath = new Set();
+    copy.querySelectorAll("line[data-edge]").forEach((line, e) =>
+      paintEdge(line, search.edgeLook(edges[e].u, edges[e].v, view, noPath)));
+    const copiedPiece = copy.querySelector(".not-reached-piece");
+    if (copiedPiece) copiedPiece.dataset.shown = view.over ? "yes" : "no";
+    return copy;
+  }
+  // The printed legend: the looks that print (no marks of a pointer, a key or practice, and
+  // the unreached only where some vertex is never reached).
+  function paperLegend(search) {
     const legend = $("legend").cloneNode(true);
     legend.removeAttribute("id");
     legend.className = "legend";
-    const steps = handoutSteps(last);
-    const panels = document.createElement("div");
-    panels.className = "panels";
-    const noPath = new Set();
-    for (const k of steps) {
-      const figure = document.createElement("figure");
-      figure.className = "panel";
-      const copy = svg.cloneNode(true);
-      for (const el of copy.querySelectorAll("[id], [tabindex]")) {
-        el.removeAttribute("id");
-        el.removeAttribute("tabindex");
-        el.removeAttribute("role");
-      }
-      copy.removeAttribute("id");
-      copy.removeAttribute("width");
-      copy.removeAttribute("height");
-      copy.setAttribute("aria-hidden", "true");
-      const view = search.stepView(k);
-      copy.querySelectorAll("g[data-vertex]").forEach((g, v) => {
-        g.removeAttribute("aria-label");
-        paintVertex(search, g, v, view, { path: false, chosen: false, name: false });
-      });
-      copy.querySelectorAll("line[data-edge]").forEach((line, e) =>
-        paintEdge(line, search.edgeLook(edges[e].u, edges[e].v, view, noPath)));
-      const copiedPiece = copy.querySelector(".not-reached-piece");
-      if (copiedPiece) copiedPiece.dataset.shown = view.over ? "yes" : "no";
-      const queue = document.createElement("ol");
-      queue.className = "queue";
-      queue.append(...stripItems(search, view));
-      const caption = document.createElement("figcaption");
-      const closing = search.notReached(view);
-      caption.textContent = search.caption(view) + (closing ? `; ${closing}` : "");
-      figure.append(copy, queue, caption);
-      panels.append(figure);
+    for (const li of legend.querySelectorAll('[data-print="no"]')) li.remove();
+    if (!search.unreached.length) {
+      for (const li of legend.querySelectorAll('[data-print="unreached"]')) li.remove();
     }
-    const parts = [title];
-    if (steps.length < last + 1) {
-      const shown = new Set(steps);
-      const left = [...Array(last + 1).keys()].filter((k) => !shown.has(k));
-      parts.push(Object.assign(document.createElement("p"), { className: "left-out",
-        textContent: search.fill("handout_left_out", { shown: steps.length, total: last + 1,
-                                                       ranges: ranges(left) }) }));
+    return legend;
+  }
+  const element = (tag, props) => Object.assign(document.createElement(tag), props);
+  function stepsTable(search) {
+    const table = element("table", { className: "handout-steps" });
+    const head = table.createTHead().insertRow();
+    for (const name of search.words.handout_columns.split("|")) {
+      head.append(element("th", { scope: "col", textContent: name }));
     }
-    parts.push(legend, panels);
-    const arrays = document.createElement("section");
-    arrays.className = "handout-arrays";
-    arrays.append(Object.assign(document.createElement("h2"),
-                                { textContent: search.fill("handout_arrays", { last }) }));
+    const body = table.createTBody();
+    for (let k = 0; k <= search.last; k++) {
+      const tr = body.insertRow();
+      for (const cell of search.stepCells(k)) tr.insertCell().textContent = cell;
+    }
+    return table;
+  }
+  function arraysSection(search) {
+    const { last, n } = search;
+    const arrays = element("section", { className: "handout-arrays" });
+    arrays.append(element("h2", { textContent: search.fill("handout_arrays", { last }) }));
     const rows = [["vertex", (v) => String(v)],
                   ["d", (v) => (search.distance[v] < 0 ? "" : String(search.distance[v]))],
                   ["fromVertex", (v) => String(search.parent[v])]];
@@ -400,12 +508,72 @@
       const chunk = document.createElement("table");
       for (const [name, value] of rows) {
         const tr = chunk.insertRow();
-        tr.append(Object.assign(document.createElement("th"), { textContent: name }));
+        tr.append(element("th", { textContent: name }));
         for (let v = from; v < Math.min(n, from + 16); v++) tr.insertCell().textContent = value(v);
       }
       arrays.append(chunk);
     }
-    parts.push(arrays);
+    return arrays;
+  }
+  let handoutOf = null;
+  function buildHandout() {
+    const search = state.search;
+    if (handoutOf === search) return;
+    handoutOf = search;
+    const { last, n } = search;
+    const layout = handoutLayout();
+    const parts = [element("h1", { textContent: document.title })];
+    const arrays = arraysSection(search);
+    if (n > TABLE_BOUND) {
+      parts.push(element("p", { className: "per-page", textContent: search.fill(
+        "handout_table", { n, bound: TABLE_BOUND }) }), stepsTable(search));
+      const tree = element("figure", { className: "panel tree" });
+      const drawing = paperDrawing(search, search.stepView(last), layout);
+      drawing.classList.add("tree-only");
+      const caption = search.notReached(search.stepView(last));
+      tree.append(drawing, element("figcaption", { textContent: search.caption(
+        search.stepView(last)) + (caption ? `; ${caption}` : "") }));
+      parts.push(paperLegend(search), tree, arrays);
+      $("handout").replaceChildren(...parts);
+      return;
+    }
+    const steps = handoutSteps(last);
+    const per = layout.columns * layout.rows;
+    parts.push(element("p", { className: "per-page", textContent: per === 1
+      ? search.words.handout_one_a_page
+      : search.fill("handout_per_page", { per, columns: layout.columns }) }));
+    if (steps.length < last + 1) {
+      const shown = new Set(steps);
+      const left = [...Array(last + 1).keys()].filter((k) => !shown.has(k));
+      parts.push(element("p", { className: "left-out",
+        textContent: search.fill("handout_left_out", { shown: steps.length, total: last + 1,
+                                                       ranges: ranges(left) }) }));
+    }
+    parts.push(paperLegend(search));
+    let sheet = null;
+    const sheets = [];
+    steps.forEach((k, i) => {
+      if (i % per === 0) {
+        sheet = element("div", { className: "panels" });
+        sheet.style.setProperty("--columns", String(layout.columns));
+        sheets.push(sheet);
+      }
+      const view = search.stepView(k);
+      const figure = element("figure", { className: "panel" });
+      const drawing = paperDrawing(search, view, layout);
+      drawing.style.setProperty("width", `${(box.width * layout.scale).toFixed(1)}px`);
+      const queue = element("ol", { className: "queue" });
+      queue.append(...stripItems(search, view));
+      const closing = search.notReached(view);
+      figure.append(drawing, queue, element("figcaption", {
+        textContent: search.caption(view) + (closing ? `; ${closing}` : "") }));
+      sheet.append(figure);
+    });
+    // The arrays go on the last panels' page when the room left there holds them.
+    const used = Math.ceil(sheet.children.length / layout.columns) * (layout.tall + PAPER.gap);
+    const needed = 40 + Math.ceil(n / 16) * 75;
+    if (used + needed > PAPER.height) arrays.classList.add("own-page");
+    parts.push(...sheets, arrays);
     $("handout").replaceChildren(...parts);
   }
   window.addEventListener("beforeprint", buildHandout);
@@ -422,6 +590,12 @@
   speedControl.addEventListener("change", () => dispatch({ type: "speed",
                                                            speed: Number(speedControl.value) }));
   window.addEventListener("hashchange", () => dispatch({ type: "address", hash: location.hash }));
+  graph.addEventListener("focusin", (event) => {
+    const g = event.target.closest("g[data-vertex]");
+    if (g && Number(g.dataset.vertex) !== state.focus) {
+      dispatch({ type: "focus", v: Number(g.dataset.vertex) });
+    }
+  });
   graph.addEventListener("click", (event) => {
     if (dragged) return; // the end of a drag, not a click
     const g = event.target.closest("g[data-vertex]");
@@ -433,15 +607,30 @@
   const ZOOMS = { "+": () => zoomTo(state.zoom * 1.25), "=": () => zoomTo(state.zoom * 1.25),
                   "-": () => zoomTo(state.zoom / 1.25), 0: () => zoomTo(fitZoom(), 0, 0) };
   const STEP_KEYS = new Set(["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape"]);
+  const GRAPH_KEYS = new Set(["ArrowDown", "ArrowUp"]);
+  const finder = $("find-vertex");
   document.addEventListener("keydown", (event) => {
     const key = event.key;
     if (event.altKey || event.ctrlKey || event.metaKey) return;
+    // What is typed into #find-vertex is its own, but Enter, which finds the vertex.
+    if (event.target === finder) {
+      if (key === "Enter" && !event.shiftKey) {
+        event.preventDefault();
+        dispatch({ type: "find", text: finder.value });
+      }
+      return;
+    }
     if (event.shiftKey && key !== "+" && key !== "-" && key !== "=") return;
     const target = event.target;
     const vertex = target instanceof Element ? target.closest("g[data-vertex]") : null;
     if (vertex && (key === "Enter" || key === " ")) {
       event.preventDefault();
       dispatch({ type: "vertex", v: Number(vertex.dataset.vertex) });
+      return;
+    }
+    if (vertex && GRAPH_KEYS.has(key)) {
+      event.preventDefault();
+      dispatch({ type: "graphKey", key });
       return;
     }
     if (key === "Enter" && state.practice && state.phase === "ask-discovered" &&
@@ -463,9 +652,9 @@
   });
 
   // A drawing larger than the window opens at zoom 1, without laying the page out first to
-  // measure its box; a smaller one is enlarged to fill its box, up to 1.5.
+  // measure its box; a smaller one is enlarged to fill its box, up to 4 times.
   if (box.width <= innerWidth && box.height <= innerHeight) {
-    state = update(state, { type: "zoom", zoom: Math.min(1.5, Math.max(1, fitZoom())) });
+    state = update(state, { type: "zoom", zoom: Math.min(4, Math.max(1, fitZoom())) });
   }
   render();
   // Changes of look are eased from here on; the first paint is not.
