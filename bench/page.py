@@ -121,7 +121,8 @@ def printed(driver):
 
 
 def measure(driver, program, tool, scratch, n, steps):
-    output = output_of(program, sessions.session(n, random_pairs(n, n), 0, []))
+    # The program lists every vertex after each pair: 200 MB of output at 3,000 vertices.
+    output = output_of(program, sessions.session(n, random_pairs(n, n), 0, []), timeout=900)
     did = what_the_program_did(output)
     path = os.path.join(scratch, f"page-{n}.html")
     start = time.monotonic()
@@ -151,7 +152,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("tool")
-    parser.add_argument("--steps", type=int, default=60)
+    parser.add_argument("--steps", type=int, default=30)
     args = parser.parse_args()
     scratch = tempfile.mkdtemp()
     driver = start_browser(os.path.join(scratch, "profile"), width=1280, height=900,
