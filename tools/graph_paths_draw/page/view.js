@@ -163,11 +163,13 @@
     if (marks.row >= 0) {
       listRows[marks.row].dataset.current = "yes";
       if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
-      if (was.row !== marks.row) keepRowInView(listRows[marks.row]);
+      if (was.row !== marks.row) rowToShow = listRows[marks.row];
     }
     drawn.lists = marks;
   }
-  // The row being looked at is scrolled into the panel's view, never the page.
+  // The row being looked at is scrolled into the panel's view, never the page: at the end of
+  // render, which reads the layout once all is written (a read between writes lays out twice).
+  let rowToShow = null;
   function keepRowInView(row) {
     const panel = $("lists");
     const top = row.offsetTop - panel.offsetTop;
@@ -316,6 +318,8 @@
       drawn.zoom = state.zoom;
     }
     if (moved) bringIntoView(search, view);
+    if (rowToShow !== null) keepRowInView(rowToShow);
+    rowToShow = null;
     keepTimer();
   }
 
