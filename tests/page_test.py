@@ -322,11 +322,11 @@ def check_clicks(driver, search):
     press(driver, Keys.ESCAPE)
     if driver.execute_script(READ_PAGE)["path"] != "":
         problems.append("Escape leaves the path shown")
-    driver.execute_script("document.getElementById('fit').focus()")
+    driver.execute_script("document.getElementById('find-vertex').focus()")
     press(driver, Keys.TAB)
     focused = driver.execute_script("return document.activeElement.dataset.vertex ?? null")
     if focused is None:
-        problems.append("Tab from the Fit button does not reach a vertex")
+        problems.append("Tab from Find vertex does not reach a vertex")
     else:
         press(driver, Keys.ENTER)
         text, _ = path_text(search, int(focused), search.last)
@@ -577,7 +577,7 @@ const legend = {};
 for (const g of document.querySelectorAll('#legend svg g[data-look]')) {
   if (!g.querySelector('.ring')) legend[g.dataset.look] = look(g.querySelector('.body'));
 }
-const kind = (e) => e.dataset.path ? 'path' : e.dataset.current ? 'listed'
+const kind = (e) => e.dataset.path ? 'path' : e.dataset.new ? 'made' : e.dataset.current ? 'listed'
   : e.dataset.tree === 'yes' ? 'tree' : 'other';
 const edges = {}, edgeLegend = {};
 for (const e of document.querySelectorAll('#graph svg line[data-edge]')) edges[kind(e)] = look(e);
@@ -652,7 +652,8 @@ def check_looks(driver, search, steps, states):
                 if contrast(la[0], lb[0]) < 1.5 and la[2:4] == lb[2:4] and \
                         contrast(la[1], lb[1]) < 1.5:
                     problems.append(f"{name} {a} and {b} differ by hue alone: {la} {lb}")
-    if set(seen_states) != states or len(seen_edges) != 4:
+    if set(seen_states) != states or set(seen_edges) != {"tree", "made", "listed", "other",
+                                                         "path"}:
         problems.append(f"looks seen: {sorted(seen_states)} {sorted(seen_edges)}")
     return problems
 
@@ -1176,7 +1177,7 @@ def check_access(driver, search):
         if want is not None and focused(driver) != f"vertex {want}":
             problems.append(f"Find vertex {typed} focuses {focused(driver)}")
     press(driver, Keys.ENTER)
-    if state_of(driver)[1] != path_text(search, search.n - 1, 1):
+    if state_of(driver)[1] != path_text(search, search.n - 1, 1)[0]:
         problems.append(f"Enter on a found vertex shows {state_of(driver)[1]!r}")
     ring = driver.execute_script("""
       const g = document.activeElement, s = (e) => getComputedStyle(e);
@@ -1234,8 +1235,12 @@ def check_strip(driver, search, axe):
                 problems.append(f"{width} px: the strip marks items {bold}, its first is "
                                 f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
             press(driver, Keys.ARROW_RIGHT)
-            scrolled = driver.execute_script(
-                "return document.getElementById('queue-strip').scrollLeft")
+            for _ in range(20):  # the browser may scroll smoothly
+                scrolled = driver.execute_script(
+                    "return document.getElementById('queue-strip').scrollLeft")
+                if scrolled:
+                    break
+                time.sleep(0.05)
             if not scrolled:
                 problems.append(f"{width} px: the arrow key does not scroll the strip")
             if axe:
@@ -1313,7 +1318,7 @@ def check_paper(driver, search, output, name):
     said = f"{per} steps a page" if per > 1 else "One step a page"
     if not per_page.startswith(said) or any(count != per for count in sheets[:-1]):
         problems.append(f"the heading says {per_page!r}; the pages hold {sheets}")
-    for look in ("looked at", "path from the root", "chose", "focus"):
+    for look in ("being looked at", "path from the root", "chose", "focus"):
         if any(look in entry for entry in legend):
             problems.append(f"the printed legend shows {look!r}, which never prints")
     if any("never reach" in entry for entry in legend) != bool(search.unreached):
@@ -1330,7 +1335,7 @@ def check_print_large(driver, search, output):
     rows = driver.execute_script(
         "return [[...document.querySelectorAll('#handout .handout-steps tbody tr')].map("
         "(tr) => [...tr.cells].map((c) => c.textContent)), "
-        "document.querySelectorAll('#handout svg').length]")
+        "document.querySelectorAll('#handout figure svg').length]")
     table, drawings = rows
     if len(table) != search.last + 1 or drawings != 1:
         problems.append(f"the large handout has {len(table)} rows and {drawings} drawings")
@@ -1454,7 +1459,7 @@ def checks_of(search, axe, output):
             "unreached"})
         yield "handout", lambda d, s: check_handout(d, s, output)
     if name == "two-pieces.txt":
-        yield "looks", lambda d, s: check_looks(d, s, [1, s.last], set(STATE_WORDS))
+        yield "looks", lambda d, s: check_looks(d, s, [1, 2, s.last], set(STATE_WORDS))
     if name in ("cycle.txt", "two-pieces.txt"):
         yield "keyboard and screen reader", check_access
     if name == "cycle.txt":

@@ -673,6 +673,7 @@
                   "-": () => zoomTo(state.zoom / 1.25), 0: () => zoomTo(fitZoom(), 0, 0) };
   const STEP_KEYS = new Set(["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape"]);
   const GRAPH_KEYS = new Set(["ArrowDown", "ArrowUp"]);
+  const SCROLLERS = "#queue-strip, #lists, #code, #arrays-scroll";
   const finder = $("find-vertex");
   document.addEventListener("keydown", (event) => {
     const key = event.key;
@@ -706,6 +707,9 @@
     }
     if (target instanceof HTMLButtonElement && (key === "Enter" || key === " ")) return;
     if (target === slider && /^(Arrow|Home|End|Page)/.test(key)) return;
+    // The panels that scroll take the keys that scroll them.
+    if (target instanceof Element && target.matches(SCROLLERS) &&
+        /^(Arrow|Home|End|Page)/.test(key)) return;
     if (target === speedControl && /^(Arrow|Home|End|Page|Enter| )/.test(key)) return;
     if (ZOOMS[key]) {
       event.preventDefault();
