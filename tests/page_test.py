@@ -1430,9 +1430,10 @@ def checks_of(search, axe, output):
                                                   order=name != "two-pieces.txt")
     if name == "random graph of 300":
         yield "widths", lambda d, s: check_widths(d, s, sampled=True)
-        yield "handout of many steps", check_many_steps
     if name in ("cycle.txt", "two-pieces.txt", "random graph of 60"):
         yield "clicks", check_clicks
+    if name == "random graph of 60":  # more than 48 steps, within the handout's bound
+        yield "handout of many steps", check_many_steps
     if name in ("path of 30", "grid.txt"):
         yield "widths", check_widths
     if name in ("typical-session", "grid.txt", "two-pieces.txt", "tree.txt") or \

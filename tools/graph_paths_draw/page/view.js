@@ -179,7 +179,8 @@
   }
 
   // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
-  // or in #find-vertex.
+  // or in #find-vertex. The keys that move it bring the vertex into view (focusIntoView), a
+  // click never: a scroll between a press and its release would move the click elsewhere.
   function renderFocus() {
     if (drawn.focus === state.focus) return;
     if (drawn.focus >= 0 && vertexEls[drawn.focus]) vertexEls[drawn.focus].tabIndex = -1;
@@ -189,10 +190,9 @@
     const active = document.activeElement;
     if (active && (active.id === "find-vertex" || active.closest("#graph"))) {
       g.focus({ preventScroll: true });
-      bringVertexIntoView(state.focus);
     }
   }
-  function bringVertexIntoView(v) {
+  function focusIntoView(v) {
     const z = state.zoom;
     const x = (xy[2 * v] - box.x) * z;
     const y = (xy[2 * v + 1] - box.y) * z;
@@ -683,6 +683,7 @@
       if (key === "Enter" && !event.shiftKey) {
         event.preventDefault();
         dispatch({ type: "find", text: finder.value });
+        focusIntoView(state.focus);
       }
       return;
     }
@@ -697,6 +698,7 @@
     if (vertex && GRAPH_KEYS.has(key)) {
       event.preventDefault();
       dispatch({ type: "graphKey", key });
+      focusIntoView(state.focus);
       return;
     }
     if (key === "Enter" && state.practice && state.phase === "ask-discovered" &&
