@@ -237,7 +237,7 @@ def large(program, tool, browser, limit):
     if browser:
         # The page as a person sees it, painted, at the same sizes: bench/page.py.
         page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page.py")
-        subprocess.run(["/usr/bin/python3", "-B", page, tool[0]], check=True)
+        subprocess.run(["/usr/bin/python3", "-B", page, program, tool[0]], check=True)
 
 
 def main():

@@ -95,10 +95,23 @@ def _arguments(argv, stdout, stderr):
     style.add_argument("--html", action="store_true",
                        help="write a self-contained HTML page that steps through the search "
                             "(needs Graphviz's dot)")
+    parser.add_argument("--layout-timeout", type=_seconds, default=120.0, metavar="S",
+                        help="with --html, stop Graphviz if its layout takes longer than S "
+                             "seconds (default 120)")
     parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
     parser.add_argument("file", nargs="?", default="-", metavar="FILE",
                         help="graph-paths output to read; - or none for standard input")
     return parser.parse_args(argv)
+
+
+def _seconds(text):
+    try:
+        seconds = float(text)
+    except ValueError:
+        seconds = 0.0
+    if not 0 < seconds < float("inf"):
+        raise argparse.ArgumentTypeError(f"{text!r} is not a number of seconds above 0")
+    return seconds
 
 
 def shown(text):
@@ -133,10 +146,21 @@ def _is_terminal(stream):
         return False
 
 
-def _dot_on_path():
-    """Whether Graphviz's dot is on the PATH; shutil is imported here, for --html alone."""
-    import shutil
-    return shutil.which("dot") is not None
+def _dot_problem():
+    """Why Graphviz's dot cannot be run, or None; imported here, for --html alone."""
+    from .layout import dot_problem
+    return dot_problem()
+
+
+def _progress(html, stderr):
+    """The progress line of --html on a terminal, and the standard error to write to, which
+    ends the line before any message; else one that shows nothing, and stderr itself."""
+    if not (html and _is_terminal(stderr)):
+        from .progress import NoProgress
+        return NoProgress(), stderr
+    from .progress import ProgressLine
+    line = ProgressLine(stderr, PROG)
+    return line, line
 
 
 def _read(name, stdin):
@@ -161,11 +185,11 @@ def _page_failed():
     return _NotLoaded if page is None else page.PageFailed
 
 
-def _drawing(args, search):
+def _drawing(args, search, progress):
     """The drawing the options ask for, as pieces of text."""
     if args.html:
         from . import page  # imported here: the other modes need not pay for it
-        return [page.draw_html(search)]
+        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress)]
     if args.steps:
         return draw_steps(search)
     if args.dot:
@@ -188,16 +212,18 @@ def main(argv, stdin, stdout, stderr):
         _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
                      f"> search.html")
         return 2
-    if args.html and not _dot_on_path():
-        _say(stderr, f"{PROG}: --html needs Graphviz's dot on the PATH "
-                     f"(the Debian package graphviz)")
+    problem = _dot_problem() if args.html else None
+    if problem:
+        _say(stderr, f"{PROG}: {problem}")
         return 2
     source = "standard input" if args.file == "-" else args.file
+    progress, stderr = _progress(args.html, stderr)
+    progress(f"reading {source}")
     reading = True  # what an OSError or a MemoryError interrupted
     try:
         search = _read(args.file, stdin)
         reading = False
-        pieces = _drawing(args, search)
+        pieces = _drawing(args, search, progress)
         if stdout is None:
             raise OSError(errno.EBADF, os.strerror(errno.EBADF))
         _Writer(stdout).write(pieces)
@@ -215,6 +241,7 @@ def main(argv, stdin, stdout, stderr):
     except _page_failed() as failure:
         _say(stderr, f"{PROG}: {failure}")
         return 2
+    progress.end()
     if search.note is not None:
         _say(stderr, f"{PROG}: note: {search.note}")
     return 0

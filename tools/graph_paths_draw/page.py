@@ -6,11 +6,9 @@ import json
 import math
 import os
 import re
-import subprocess
-import tempfile
 from collections import deque
 
-from . import drawings
+from . import drawings, layout
 
 # The page's sources: its HTML, with @name@ where page.py puts a value, its style, and its
 # script, the modules below joined in this order into the one inline script whose hash the
@@ -19,9 +17,6 @@ from . import drawings
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
 PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
                 "whatif-view.js", "view.js")
-NEATO_LIMIT = 400   # a piece of more vertices is laid out by sfdp: neato takes seconds beyond
-LABEL_SIZE = 14     # the vertex ids' font size, in the drawing's units (CSS pixels at zoom 1)
-GAP = 72            # between the reached piece and the pieces never reached
 
 
 class PageFailed(Exception):
@@ -96,75 +91,6 @@ def _pairs(search):
     return pairs
 
 
-def _pieces(n, edges, reached):
-    """The vertices never reached, piece by piece (connected parts of the graph), iteratively."""
-    neighbours = {}
-    for u, v in edges:
-        neighbours.setdefault(u, []).append(v)
-        neighbours.setdefault(v, []).append(u)
-    seen = bytearray(n)
-    for v in reached:
-        seen[v] = 1
-    pieces = []
-    for start in range(n):
-        if seen[start]:
-            continue
-        seen[start] = 1
-        piece, queue = [], deque([start])
-        while queue:
-            v = queue.popleft()
-            piece.append(v)
-            for w in neighbours.get(v, ()):
-                if not seen[w]:
-                    seen[w] = 1
-                    queue.append(w)
-        pieces.append(piece)
-    return pieces
-
-
-def _graphviz(dot, engine):
-    """The positions that Graphviz's engine gives the vertices of dot, by vertex, in points.
-    The DOT goes in as a file: a Graphviz that exits before reading its input must not end
-    this process by SIGPIPE."""
-    with tempfile.TemporaryFile() as source:
-        source.write(dot.encode())
-        source.seek(0)
-        done = subprocess.run(["dot", f"-K{engine}", "-Tplain"], stdin=source,
-                              capture_output=True)
-    if done.returncode != 0:
-        reason = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        raise PageFailed("dot failed: " + (reason[0] if reason else f"status {done.returncode}"))
-    positions = {}
-    for line in done.stdout.decode("ascii", "replace").splitlines():
-        words = line.split()
-        if words and words[0] == "node":
-            positions[int(words[1][1:])] = (float(words[2]) * 72, float(words[3]) * 72)
-    return positions
-
-
-def _lay_out(vertices, edges, size):
-    """Positions of vertices from the edges among them alone, never from the search: neato, or
-    sfdp for a large set, seeded, so that the same graph always gets the same picture; parts
-    of the set that are not connected are packed side by side. y grows downwards."""
-    engine = "neato" if len(vertices) <= NEATO_LIMIT else "sfdp"
-    inches = size / 72
-    dot = [f"graph layout {{\n  graph [start=1, pack=true, overlap=false];\n"
-           f"  node [shape=circle, fixedsize=true, width={inches:.3f}, label=\"\"];\n"]
-    dot += [f"  v{v};\n" for v in vertices]
-    dot += [f"  v{u} -- v{v};\n" for u, v in edges]
-    dot.append("}\n")
-    positions = _graphviz("".join(dot), engine)
-    top = max(y for _, y in positions.values())
-    left = min(x for x, _ in positions.values())
-    return {v: (x - left, top - y) for v, (x, y) in positions.items()}
-
-
-def _box(positions, margin):
-    xs = [x for x, _ in positions.values()]
-    ys = [y for _, y in positions.values()]
-    return min(xs) - margin, min(ys) - margin, max(xs) + margin, max(ys) + margin
-
-
 def _label_spots(n, edges, positions, away):
     """Where each vertex's distance label goes: at distance away from its centre, in the middle
     of the widest angle between its edges, so that the label crosses none of them (straight up
@@ -188,34 +114,26 @@ def _label_spots(n, edges, positions, away):
     return spots
 
 
-def _svg(search):
+def _svg(search, timeout, progress):
     """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
     out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
-    of their own that the last step labels."""
-    radius = max(LABEL_SIZE, 4 + 0.32 * LABEL_SIZE * len(str(max(search.n - 1, 0))))
-    margin = radius + 30  # room for the distance label and the marks around the vertex
+    of their own that the last step labels (the layout is layout.py's)."""
+    try:
+        geometry = layout.lay_out(search, timeout, progress or (lambda stage: None))
+    except layout.LayoutFailed as failure:
+        raise PageFailed(str(failure)) from None
+    positions, radius = geometry.positions, geometry.radius
+    x0, y0, x1, y1 = geometry.view
     edges = list(search.edges())
-    reached = set(search.order)
-    positions = _lay_out(search.order, [e for e in edges if e[0] in reached], 2 * radius + 20)
-    x0, y0, x1, y1 = _box(positions, margin)
     box = ""
-    pieces = _pieces(search.n, edges, reached)
-    if pieces:
-        away = [v for piece in pieces for v in piece]
-        placed = _lay_out(away, [e for e in edges if e[0] not in reached], 2 * radius + 20)
-        bx0, by0, bx1, by1 = _box(placed, margin)
-        below = x1 - x0 > y1 - y0  # the pieces go along the reached piece's shorter side
-        dx = x0 - bx0 if below else x1 + GAP - bx0
-        dy = y1 + GAP + 28 - by0 if below else y0 + 28 - by0
-        positions.update((v, (x + dx, y + dy)) for v, (x, y) in placed.items())
-        bx0, by0, bx1, by1 = bx0 + dx, by0 + dy - 28, bx1 + dx, by1 + dy
+    if geometry.not_reached is not None:
+        bx0, by0, bx1, by1 = geometry.not_reached
         box = (f'<g id="not-reached-piece" class="not-reached-piece" data-shown="no">'
                f'<rect x="{bx0:.1f}" y="{by0:.1f}" width="{bx1 - bx0:.1f}" '
                f'height="{by1 - by0:.1f}" rx="8"/>'
                f'<text x="{bx0 + 10:.1f}" y="{by0 + 20:.1f}">'
                f'{drawings.WORDS["piece"].format(root=search.root)}</text>'
                f'</g>')
-        x1, y1 = max(x1, bx1), max(y1, by1)
     width, height = x1 - x0, y1 - y0
     out = [f'<svg xmlns="http://www.w3.org/2000/svg" id="drawing" viewBox="{x0:.1f} {y0:.1f} '
            f'{width:.1f} {height:.1f}" width="{width:.0f}" height="{height:.0f}" '
@@ -254,11 +172,14 @@ def _csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def draw_html(search):
+def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     """The self-contained page that steps through the search, as one string; raises
-    PageFailed."""
+    PageFailed. Graphviz has timeout seconds for its work; progress is told each part of it
+    as it starts."""
     html, css, script = _page_sources()
-    svg, positions, radius = _svg(search)
+    svg, positions, radius = _svg(search, timeout, progress)
+    if progress is not None:
+        progress("writing the page")
     data = _facts(search)
     data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
     data["radius"] = round(radius, 1)

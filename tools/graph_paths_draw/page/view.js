@@ -51,34 +51,82 @@
   let drawn = null;
   let cells = null;
 
-  // The arrays, one column per vertex in id order, and the distance labels: written once for
-  // each search, shown from the vertex's discovery on.
-  function paintSearch(search) {
+  // The arrays, one column per vertex in id order. Up to WINDOWED vertices the table holds
+  // every column; beyond, only the columns in its scrolled view and a margin either side, with
+  // a spacer cell for those left out on each side, made again as it scrolls: a table of
+  // thousands of columns is laid out again whole when one cell changes. cells[row][v] is the
+  // cell of v, or undefined while v's column is not in the table.
+  const WINDOWED = 400;
+  const MARGIN = 24; // columns made beyond each side of the view
+  const ROWS = ["head", "d", "fromVertex"];
+  let columns = { from: 0, to: 0, width: 0 };
+  function arrayCell(search, row, v) {
+    const cell = document.createElement(row === "head" ? "th" : "td");
+    if (row === "head") {
+      cell.scope = "col";
+      cell.textContent = String(v);
+    } else {
+      cell.dataset.row = row;
+      const value = row === "d" ? search.distance[v] : search.parent[v];
+      cell.append(Object.assign(document.createElement("span"), {
+        textContent: row === "d" && value < 0 ? "" : String(value) }));
+    }
+    cell.dataset.vertex = String(v);
+    return cell;
+  }
+  // The marks of v's column at view: its values once known, outlined while v is taken out.
+  function paintColumn(search, v, view) {
+    if (cells.d[v] === undefined) return;
+    flag(cells.d[v], "shown", search.known(v, view));
+    flag(cells.fromVertex[v], "shown", search.known(v, view) || view.over);
+    const current = search.stateOf(v, view) === "current";
+    for (const row of ROWS) flag(cells[row][v], "current", current);
+  }
+  // The table with the columns from to to (excluded), and spacers for the others.
+  function makeColumns(search, from, to) {
     const table = $("arrays");
-    table.replaceChildren();
     cells = { head: [], d: [], fromVertex: [] };
-    for (const row of ["head", "d", "fromVertex"]) {
+    const parts = ROWS.map((row) => {
       const tr = document.createElement("tr");
       const th = document.createElement("th");
       th.scope = "row";
       th.textContent = row === "head" ? "vertex" : row;
       tr.append(th);
-      for (let v = 0; v < search.n; v++) {
-        const cell = document.createElement(row === "head" ? "th" : "td");
-        if (row === "head") {
-          cell.scope = "col";
-          cell.textContent = String(v);
-        } else {
-          cell.dataset.row = row;
-          const value = row === "d" ? search.distance[v] : search.parent[v];
-          cell.append(Object.assign(document.createElement("span"), {
-            textContent: row === "d" && value < 0 ? "" : String(value) }));
-        }
-        cell.dataset.vertex = String(v);
-        cells[row].push(cell);
+      const spacer = (count) => {
+        if (count <= 0) return;
+        const cell = document.createElement("td");
+        cell.className = "spacer";
+        cell.style.width = `${count * columns.width}px`;
+        cell.style.minWidth = cell.style.width;
         tr.append(cell);
-      }
-      (row === "head" ? table.createTHead() : table.tBodies[0] || table.createTBody()).append(tr);
+      };
+      spacer(from);
+      for (let v = from; v < to; v++) tr.append((cells[row][v] = arrayCell(search, row, v)));
+      spacer(search.n - to);
+      return tr;
+    });
+    const head = document.createElement("thead");
+    const body = document.createElement("tbody");
+    head.append(parts[0]);
+    body.append(parts[1], parts[2]);
+    table.replaceChildren(head, body);
+    columns = { ...columns, from, to };
+  }
+  // The columns in the table's scrolled view, and the margins, when the table is windowed.
+  function columnsInView(search) {
+    const scroller = $("arrays-scroll");
+    const first = Math.floor(scroller.scrollLeft / columns.width);
+    const count = Math.ceil(scroller.clientWidth / columns.width) + 1;
+    return [Math.max(0, first - MARGIN), Math.min(search.n, first + count + MARGIN)];
+  }
+  function paintSearch(search) {
+    const windowed = search.n > WINDOWED;
+    $("arrays").classList.toggle("windowed", windowed);
+    columns = { from: 0, to: 0, width: 0 };
+    makeColumns(search, 0, windowed ? Math.min(search.n, 2 * MARGIN) : search.n);
+    if (windowed) {
+      columns.width = cells.d[0].getBoundingClientRect().width || 40;
+      makeColumns(search, ...columnsInView(search)); // with spacers of that width
     }
     vertexEls.forEach((g, v) => {
       const d = search.distance[v];
@@ -122,11 +170,13 @@
     if (marks.row >= 0) {
       listRows[marks.row].dataset.current = "yes";
       if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
-      if (was.row !== marks.row) keepRowInView(listRows[marks.row]);
+      if (was.row !== marks.row) rowToShow = listRows[marks.row];
     }
     drawn.lists = marks;
   }
-  // The row being looked at is scrolled into the panel's view, never the page.
+  // The row being looked at is scrolled into the panel's view, never the page: at the end of
+  // render, which reads the layout once all is written (a read between writes lays out twice).
+  let rowToShow = null;
   function keepRowInView(row) {
     const panel = $("lists");
     const top = row.offsetTop - panel.offsetTop;
@@ -225,12 +275,8 @@
                   `${marks.chosen} ${search.isNew(v, view)} ${v === view.w}`;
       if (drawn.vertex[v] === key) continue;
       drawn.vertex[v] = key;
-      const look = paintVertex(search, vertexEls[v], v, view, marks);
-      flag(cells.d[v], "shown", search.known(v, view));
-      flag(cells.fromVertex[v], "shown", search.known(v, view) || view.over);
-      for (const row of ["head", "d", "fromVertex"]) {
-        flag(cells[row][v], "current", look === "current");
-      }
+      paintVertex(search, vertexEls[v], v, view, marks);
+      paintColumn(search, v, view);
     }
     for (const e of edgeSet) {
       const look = search.edgeLook(edges[e].u, edges[e].v, view, path);
@@ -283,6 +329,8 @@
       drawn.zoom = state.zoom;
     }
     if (moved) bringIntoView(search, view);
+    if (rowToShow !== null) keepRowInView(rowToShow);
+    rowToShow = null;
     keepTimer();
   }
 
@@ -357,6 +405,21 @@
     render();
   }
   const whatIfView = graphPathsWhatIfView(dispatch, data);
+
+  // A windowed table makes the columns that scrolled into view, once a frame at most.
+  let columnsPending = false;
+  $("arrays-scroll").addEventListener("scroll", () => {
+    if (columnsPending || columns.width === 0) return;
+    columnsPending = true;
+    requestAnimationFrame(() => {
+      columnsPending = false;
+      const search = state.search;
+      const [from, to] = columnsInView(search);
+      if (from === columns.from && to === columns.to) return;
+      makeColumns(search, from, to);
+      for (let v = from; v < to; v++) paintColumn(search, v, drawn.view);
+    });
+  }, { passive: true });
 
   // Zoom and pan. The zoom keeps the point (x, y) of the drawing's box where it is.
   const fitZoom = () => Math.min(graph.clientWidth / box.width, graph.clientHeight / box.height);
