@@ -25,6 +25,7 @@ import time
 
 from support.report import error_line_problems, report_cases
 from support.sessions import program_shaped_output
+from support.terminal import read_all
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
@@ -437,16 +438,7 @@ def html_to_a_terminal(tool, scratch):
             os.execv(tool, [tool, "--html", path])
         finally:
             os._exit(127)
-    screen = b""
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        try:
-            chunk = os.read(fd, 1 << 16)
-        except OSError:
-            break
-        if not chunk:
-            break
-        screen += chunk
+    screen = read_all(fd)
     _, status = os.waitpid(pid, 0)
     os.close(fd)
     with open(path + ".err", "rb") as f:

@@ -10,7 +10,6 @@ import io
 import math
 import os
 import pty
-import select
 import signal
 import subprocess
 import sys
@@ -19,6 +18,7 @@ import time
 import unittest
 
 from support.sessions import program_shaped_output
+from support.terminal import read_all
 from support.tool import load_tool, run_command
 
 TOOL = LAUNCHER = None
@@ -393,17 +393,7 @@ class Progress(unittest.TestCase):
                 os.execv(LAUNCHER, [LAUNCHER, "--html", *options, session])
             finally:
                 os._exit(127)
-        screen, deadline = b"", time.monotonic() + 60
-        while time.monotonic() < deadline:
-            if not select.select([fd], [], [], 1)[0]:
-                continue
-            try:
-                chunk = os.read(fd, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            screen += chunk
+        screen = read_all(fd)
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         with open(page, "rb") as f:

@@ -1528,15 +1528,7 @@ def check_what_if(driver, search, program, tool, axe, output):
         problems.append(f"the banner: {got[1]!r}")
     driver.save_screenshot(os.path.join(output, "what-if-edges.png"))
     if axe:
-        driver.execute_script(open(axe, encoding="utf-8").read())
-        violations = driver.execute_async_script("""
-          const done = arguments[arguments.length - 1];
-          axe.run(document, {runOnly: {type: 'tag',
-                                       values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa']}})
-            .then((r) => done(r.violations.map((v) => `${v.id}: ${v.nodes.length} (` +
-                                                      `${v.nodes[0].target})`)),
-                  (e) => done([`axe failed: ${e}`]));""")
-        problems += [f"the what-if open: {v}" for v in violations]
+        problems += [f"the what-if open: {v}" for v in run_axe(driver, axe)]
     return problems
 
 
