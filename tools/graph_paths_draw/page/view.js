@@ -505,8 +505,9 @@
   }
   // How the panels go on paper: the columns a row and rows a page, and the drawing's scale,
   // from the drawing's box; the labels' sizes, in the drawing's units, that print at 8 and 7 pt.
-  function handoutLayout() {
-    const { width, height, gap, pad, below } = PAPER;
+  function handoutLayout(room) {
+    const { width, gap, pad, below } = PAPER;
+    const height = PAPER.height - room; // the first page holds the legend too
     const least = 0.8; // the scale at which ids of 14 units print at 8 pt and more
     const columns = Math.max(1, Math.min(4, Math.floor((width + gap) /
                                                       (box.width * least + 2 * pad + gap))));
@@ -599,7 +600,10 @@
     if (handoutOf === search) return;
     handoutOf = search;
     const { last, n } = search;
-    const layout = handoutLayout();
+    const legend = paperLegend(search);
+    // Above the first page's panels, the legend: a line for every two of its looks, about.
+    const room = 24 * Math.ceil(legend.children.length / 2) + 12;
+    const layout = handoutLayout(room);
     const parts = [element("h1", { textContent: document.title })];
     const arrays = arraysSection(search);
     if (n > TABLE_BOUND) {
@@ -611,15 +615,16 @@
       const caption = search.notReached(search.stepView(last));
       tree.append(drawing, element("figcaption", { textContent: search.caption(
         search.stepView(last)) + (caption ? `; ${caption}` : "") }));
-      parts.push(paperLegend(search), tree, arrays);
+      parts.push(legend, tree, arrays);
       $("handout").replaceChildren(...parts);
       return;
     }
     const steps = handoutSteps(last);
     const per = layout.columns * layout.rows;
-    parts.push(element("p", { className: "per-page", textContent: per === 1
+    const said = Math.min(per, steps.length); // a short search fills less than a page
+    parts.push(element("p", { className: "per-page", textContent: said === 1
       ? search.words.handout_one_a_page
-      : search.fill("handout_per_page", { per, columns: layout.columns }) }));
+      : search.fill("handout_per_page", { per: said, columns: layout.columns }) }));
     if (steps.length < last + 1) {
       const shown = new Set(steps);
       const left = [...Array(last + 1).keys()].filter((k) => !shown.has(k));
@@ -627,7 +632,7 @@
         textContent: search.fill("handout_left_out", { shown: steps.length, total: last + 1,
                                                        ranges: ranges(left) }) }));
     }
-    parts.push(paperLegend(search));
+    parts.push(legend);
     let sheet = null;
     const sheets = [];
     steps.forEach((k, i) => {
@@ -648,7 +653,8 @@
       sheet.append(figure);
     });
     // The arrays go on the last panels' page when the room left there holds them.
-    const used = Math.ceil(sheet.children.length / layout.columns) * (layout.tall + PAPER.gap);
+    const rows = Math.ceil(sheet.children.length / layout.columns);
+    const used = (sheets.length === 1 ? room : 0) + rows * (layout.tall + PAPER.gap);
     const needed = 40 + Math.ceil(n / 16) * 75;
     if (used + needed > PAPER.height) arrays.classList.add("own-page");
     parts.push(...sheets, arrays);
