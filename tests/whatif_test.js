@@ -405,6 +405,7 @@ const ADDRESSES = [
   ["#root=", refused("root  is not one of its vertices 0 to 5")],
   ["#pairs=0-6", refused("the session has no pair number 6 (it has 6, counted from 0)")],
   ["#pairs=0.9", refused("vertex 9 is not one of its vertices 0 to 5")],
+  ["#pairs=6.1", refused("vertex 6 is not one of its vertices 0 to 5")],
   ["#pairs=2.2", refused("2.2 joins a vertex to itself")],
   ["#pairs=0-2,1.0", refused("1.0 repeats the pair 1 0")],
   ["#pairs=0,0", refused("0 repeats the pair 0 1")],
