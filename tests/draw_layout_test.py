@@ -178,12 +178,18 @@ class RealLayouts(unittest.TestCase):
                 self.assertTrue(all(p is not None for p in layout.positions))
 
     def test_the_drawer_keeps_neighbours_of_its_own_pieces_near(self):
+        # Neighbours are no closer than the room Graphviz gives a vertex; in a pair, a path
+        # (folded too) or a cycle, no farther than the rows of a folded path.
         n, edges = mixed_graph([], 1)
         search = search_of(n, edges)
         layout = LAYOUT.lay_out(search)
-        longest = max(math.dist(layout.positions[u], layout.positions[v])
-                      for u, v in edges if u < 1 + 5 + 6 + 4 + 40 + 5 + 7)
-        self.assertLess(longest, 4 * (2 * layout.radius + 20))  # a star's farthest leaf
+        size = 2 * layout.radius + 20
+        lengths = {(u, v): math.dist(layout.positions[u], layout.positions[v])
+                   for u, v in edges if u < 1 + 5 + 6 + 4 + 40 + 5 + 7}
+        self.assertLess(max(lengths.values()), 4 * size)  # a star's farthest leaf
+        self.assertGreaterEqual(min(lengths.values()), size)
+        lines = [d for (u, _), d in lengths.items() if u < 1 + 5 + 6 + 4 + 40 + 5]
+        self.assertLessEqual(max(lines), 1.6 * size + 1e-6)
 
 
 # Graphviz that misbehaves: a fake dot, alone on the PATH (the launcher names its Python
