@@ -80,7 +80,8 @@ def geometry_problems(search, layout):
     """What is wrong with where the pieces never reached are: their box must lie along the
     reached piece's shorter side (under a wide one, beside a tall one), apart from its discs
     and their distance labels, never touching them; every vertex never reached, with its
-    rings, inside the box, never on its edge; no two discs touching."""
+    rings, inside the box, never on its edge; the box as wide as its label; no two discs
+    touching."""
     reached = search.order
     away = list(search.unreached())
     if not away:
@@ -104,6 +105,9 @@ def geometry_problems(search, layout):
         if not (b[0] < x - ring and x + ring < b[2] and b[1] < y - ring and y + ring < b[3]):
             problems.append(f"vertex {v} at ({x:.1f}, {y:.1f}) is not inside the box {b}")
             break
+    label = f"not reached from {search.root}"
+    if b[2] - b[0] < LAYOUT.LABEL_CHAR * len(label):
+        problems.append(f"the box {b} is narrower than its label {label!r}")
     view = layout.view
     if not (view[0] <= a[0] and view[1] <= a[1] and view[2] >= max(a[2], b[2])
             and view[3] >= max(a[3], b[3])):
@@ -153,6 +157,7 @@ class _Fake:
 
     def __init__(self, reached, pieces):
         self.order = list(reached)
+        self.root = self.order[0]
         self.others = [100 + i for i in range(pieces)]
 
     def unreached(self):
@@ -169,6 +174,7 @@ class RealLayouts(unittest.TestCase):
         n, edges = mixed_graph([(0, k) for k in range(1, 30)] + path_edges(1, 29), 30)
         cases["a reached fan and pieces of every shape"] = search_of(n, edges)
         cases["a root alone and 300 vertices alone"] = search_of(301, [])
+        cases["a root alone and one vertex alone"] = search_of(2, [])
         cases["a root alone and a path of 500"] = search_of(501, path_edges(1, 500))
         cases["one piece, all reached"] = search_of(6, path_edges(0, 6))
         for name, search in cases.items():
@@ -178,12 +184,26 @@ class RealLayouts(unittest.TestCase):
                 self.assertTrue(all(p is not None for p in layout.positions))
 
     def test_the_drawer_keeps_neighbours_of_its_own_pieces_near(self):
+        # Neighbours are no closer than the room Graphviz gives a vertex; in a pair, a path
+        # (folded too) or a cycle, no farther than the rows of a folded path.
         n, edges = mixed_graph([], 1)
         search = search_of(n, edges)
         layout = LAYOUT.lay_out(search)
-        longest = max(math.dist(layout.positions[u], layout.positions[v])
-                      for u, v in edges if u < 1 + 5 + 6 + 4 + 40 + 5 + 7)
-        self.assertLess(longest, 4 * (2 * layout.radius + 20))  # a star's farthest leaf
+        size = 2 * layout.radius + 20
+        lengths = {(u, v): math.dist(layout.positions[u], layout.positions[v])
+                   for u, v in edges if u < 1 + 5 + 6 + 4 + 40 + 5 + 7}
+        self.assertLess(max(lengths.values()), 4 * size)  # a star's farthest leaf
+        self.assertGreaterEqual(min(lengths.values()), size)
+        lines = [d for (u, _), d in lengths.items() if u < 1 + 5 + 6 + 4 + 40 + 5]
+        self.assertLessEqual(max(lines), 1.6 * size + 1e-6)
+
+    def test_a_tree_hangs_from_its_centre(self):
+        # Three legs of three from vertex 1: hung from 1, three layers of a tree below it.
+        legs = [(1, 2), (2, 3), (3, 4), (1, 5), (5, 6), (6, 7), (1, 8), (8, 9), (9, 10)]
+        layout = LAYOUT.lay_out(search_of(11, legs))
+        ys = [layout.positions[v][1] for v in range(1, 11)]
+        self.assertAlmostEqual(max(ys) - min(ys), 3 * 1.6 * (2 * layout.radius + 20))
+        self.assertEqual(min(ys), layout.positions[1][1])
 
 
 # Graphviz that misbehaves: a fake dot, alone on the PATH (the launcher names its Python

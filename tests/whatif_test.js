@@ -16,8 +16,9 @@
 // edits as the core's messages (a text with bad pairs among the good ones, another root
 // chosen, Search), #what-if-notes against the program's refusals on that text, and every
 // caption of the what-if's search against graph-paths-draw --steps on the #reproduce text,
-// line for line; the what-if's address must open the same search. Last, a table of addresses
-// that decode() must refuse or take.
+// line for line; the edges it marks added and removed and whether it says the pairs moved; the
+// what-if's address must open the same search, and one without it the session's. Last, a
+// table of addresses that decode() must refuse or take.
 //
 // usage: node whatif_test.js PROGRAM DRAWER [--seed S] [--texts N] [--edits N]
 
@@ -360,6 +361,19 @@ function throughTheCore(session, whatIf) {
                               core.address(state), data.whatIf.pairs);
   problems.push(...differs("the address's search", [opened.search.order, opened.search.lists],
                            [state.search.order, state.search.lists]));
+  // The edges it marks added and removed, and whether the pairs both have come in another
+  // order; an address without a what-if goes back to the session's search.
+  const edge = ([a, b]) => `${Math.min(a, b)}-${Math.max(a, b)}`;
+  const before = data.whatIf.pairs.map(edge);
+  const after = whatIf.pairs.map(edge);
+  const common = (list, other) => list.filter((e) => other.includes(e)).join();
+  problems.push(...differs("the marks", [[...w.shown.added].sort(), [...w.shown.removed].sort(),
+                                         w.shown.moved],
+                           [after.filter((e) => !before.includes(e)).sort(),
+                            before.filter((e) => !after.includes(e)).sort(),
+                            common(after, before) !== common(before, after)]));
+  const home = core.update(state, { type: "address", hash: "#step=0&speed=1" });
+  if (home.search !== w.session.search) problems.push("#step=0 keeps the what-if");
   return problems;
 }
 
@@ -405,6 +419,7 @@ const ADDRESSES = [
   ["#root=", refused("root  is not one of its vertices 0 to 5")],
   ["#pairs=0-6", refused("the session has no pair number 6 (it has 6, counted from 0)")],
   ["#pairs=0.9", refused("vertex 9 is not one of its vertices 0 to 5")],
+  ["#pairs=6.1", refused("vertex 6 is not one of its vertices 0 to 5")],
   ["#pairs=2.2", refused("2.2 joins a vertex to itself")],
   ["#pairs=0-2,1.0", refused("1.0 repeats the pair 1 0")],
   ["#pairs=0,0", refused("0 repeats the pair 0 1")],
