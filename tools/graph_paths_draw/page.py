@@ -145,22 +145,17 @@ def _svg(search, timeout, progress):
     out.append('</g><g id="vertices">')
     r = f"{radius:.1f}"
     spots = _label_spots(search.n, edges, positions, radius + 16)
-    # Around each vertex, from the outside in: the focus ring, the "looked at" ring, the square
-    # of a vertex chosen in practice, the ring of a vertex queued at this step, the root's
-    # ring; then the vertex, its id, and its distance label away from its edges. The drawing
-    # has one tab stop: the page gives tabindex 0 to one vertex at a time.
+    # Each vertex: the root's ring on the root, the vertex, its id, and its distance label away
+    # from its edges. The marks a vertex has only now and then (the focus ring, "looked at",
+    # chosen in practice, queued at this step) the page makes on the vertices that have them:
+    # thousands of hidden elements cost every repaint of the drawing. The drawing has one tab
+    # stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
         mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
-        side = radius + 9
         lx, ly = spots[v]
         out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" '
-                   f'tabindex="-1" role="button">'
-                   f'<circle class="focus-mark" r="{radius + 16:.1f}"/>'
-                   f'<circle class="look-mark" r="{radius + 11:.1f}"/>'
-                   f'<rect class="chosen-mark" x="{-side:.1f}" y="{-side:.1f}" '
-                   f'width="{2 * side:.1f}" height="{2 * side:.1f}" rx="3"/>'
-                   f'<circle class="new-mark" r="{radius + 7:.1f}"/>{mark}'
+                   f'tabindex="-1" role="button">{mark}'
                    f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
                    f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
                    f'</g>')

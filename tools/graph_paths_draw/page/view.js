@@ -193,6 +193,7 @@
     if (drawn.focus >= 0 && vertexEls[drawn.focus]) vertexEls[drawn.focus].tabIndex = -1;
     const g = vertexEls[state.focus];
     g.tabIndex = 0;
+    placeMark(g, focusMark);
     drawn.focus = state.focus;
     const active = document.activeElement;
     if (active && (active.id === "find-vertex" || active.closest("#graph"))) {
@@ -210,14 +211,51 @@
     }
   }
 
+  // The marks a vertex has only now and then, around it from the outside in: the focus ring
+  // (one, on the vertex with the tab stop), "looked at", chosen in practice, queued at this
+  // step. Each is made on a vertex when it gets the mark and taken away when it loses it (the
+  // chosen square is only hidden: practice chooses the same few vertices again), so that the
+  // drawing holds no thousands of hidden elements, which every repaint of it would cost.
+  const SVG_NS = "http://www.w3.org/2000/svg";
+  const MARKS = ["focus-mark", "look-mark", "chosen-mark", "new-mark"];
+  const RINGS = { "focus-mark": 16, "look-mark": 11, "new-mark": 7 };
+  function makeMark(kind) {
+    const side = radius + 9;
+    const square = kind === "chosen-mark";
+    const el = document.createElementNS(SVG_NS, square ? "rect" : "circle");
+    const sizes = square ? { x: -side, y: -side, width: 2 * side, height: 2 * side }
+                         : { r: radius + RINGS[kind] };
+    el.setAttribute("class", kind);
+    for (const [name, value] of Object.entries(sizes)) el.setAttribute(name, value.toFixed(1));
+    if (square) el.setAttribute("rx", "3");
+    return el;
+  }
+  function placeMark(g, el) {
+    const at = MARKS.indexOf(el.getAttribute("class"));
+    let next = g.firstElementChild;
+    while (next && MARKS.indexOf(next.getAttribute("class")) >= 0 &&
+           MARKS.indexOf(next.getAttribute("class")) < at) next = next.nextElementSibling;
+    g.insertBefore(el, next);
+  }
+  function showMark(g, kind, on) {
+    const el = g.querySelector(`:scope > .${kind}`);
+    if (on && !el) placeMark(g, makeMark(kind));
+    else if (!on && el && kind !== "chosen-mark") el.remove();
+  }
+  const focusMark = makeMark("focus-mark");
+
   // One vertex's looks at a view, on the page's drawing or on a handout panel's.
   function paintVertex(search, g, v, view, marks) {
     const look = search.stateOf(v, view);
     g.dataset.state = look;
-    flag(g, "new", search.isNew(v, view));
+    const fresh = search.isNew(v, view);
+    flag(g, "new", fresh);
+    showMark(g, "new-mark", fresh);
     flag(g, "path", marks.path);
     flag(g, "looking", v === view.w);
+    showMark(g, "look-mark", v === view.w);
     flag(g, "chosen", marks.chosen);
+    if (marks.chosen) showMark(g, "chosen-mark", true);
     if (marks.name) {
       if (marks.chosen) g.setAttribute("aria-pressed", "true");
       else g.removeAttribute("aria-pressed");
