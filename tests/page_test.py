@@ -26,7 +26,8 @@ session are its row of SESSIONS.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
 - Practice mode, by clicks and by keys: every question answered right to the full score, a
-  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown.
+  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown; at
+  375 pixels wide the question and its feedback in the window after every answer.
 - Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
   address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
 - What if, on the cycle: another root chosen and searched, its banner, its steps against
@@ -942,6 +943,49 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     return problems + check_clean(driver)
 
 
+
+IN_VIEW = """
+return ['question', 'feedback'].filter((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return !(r.height > 0 && r.top >= 0 && r.bottom <= innerHeight); });"""
+
+
+def check_practice_narrow(driver, search):
+    """At 375 pixels wide, where the drawing stands above the practice panel, the question and
+    the feedback are in the window after every answer, wrong and right, by clicks: a vertex not
+    at the queue's front, the front, a check with nothing chosen, the right choice; the focus
+    stays where the answer left it."""
+    problems = []
+    try:
+        driver.set_window_size(375, 800)
+        open_at(driver, search.url, "#step=0&practice=1")
+        for k in range(min(3, search.last)):
+            current = search.order[k]
+            fresh = [int(v) for v, seen in search.steps[k + 1]["vertices"].items()
+                     if seen[3] == "yes"]
+            other = next(v for v in range(search.n) if v != current)
+            answers = [(f"taking out {other}", lambda: click_vertex(driver, other)),
+                       (f"taking out {current}", lambda: click_vertex(driver, current))]
+            if fresh:
+                answers.append(("checking nothing", lambda: press_button(driver, "check")))
+            answers.append(("checking the right choice", lambda: (
+                [click_vertex(driver, v) for v in fresh], press_button(driver, "check"))))
+            for what, act in answers:
+                driver.execute_script("scrollTo(0, 0)")  # the drawing's top, as a reader
+                act()
+                out = driver.execute_script(IN_VIEW)
+                if out:
+                    problems.append(f"step {k + 1}: after {what}, {out} out of the window")
+                if what == "checking nothing" and focused(driver) != "check":
+                    problems.append(f"step {k + 1}: after {what} the focus is on "
+                                    f"{focused(driver)}")
+            if k + 1 < search.last:
+                press(driver, Keys.ARROW_RIGHT)
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
 READ_DETAIL = """
 const svg = document.querySelector('#graph svg');
 const looking = [...svg.querySelectorAll('[data-looking="yes"]')].map(
@@ -1130,7 +1174,7 @@ SESSIONS = [
                    "practice, each neighbour, by keys", "keys", "play and address", "policy",
                    "what if", "keyboard and screen reader", "chosen in practice"]),
     ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
-                  "practice, wrong answers, by keys", "looks", "handout", "handout on paper",
+                  "practice at 375 px", "practice, wrong answers, by keys", "looks", "handout", "handout on paper",
                   "screenshots"]),
     ("messages.txt", ["each neighbour", "handout of the unreached"]),
     ("tree.txt", ["each neighbour", "practice"]),
@@ -1592,6 +1636,7 @@ def checks_of(search, axe, output, program=None, tool=None):
         "handout of many steps": check_many_steps,
         "clicks": check_clicks,
         "practice": check_practice,
+        "practice at 375 px": check_practice_narrow,
         "practice, wrong answers, by keys": lambda d, s: check_practice(d, s, keyboard=True,
                                                                         wrong=True),
         "each neighbour": check_each_neighbour,

@@ -401,8 +401,20 @@
   let state = graphPathsUpdate.initial(model.makeSearch(data.search, words), location.hash,
                                        data.whatIf ? data.whatIf.pairs : null);
   function dispatch(message) {
+    const before = state.feedback;
     state = update(state, message);
     render();
+    if (state.feedback && state.feedback !== before) showAnswer();
+  }
+  // In the narrow layout the drawing stands above the practice panel: after every answer the
+  // panel, its question and the feedback, is scrolled into view (without moving the focus).
+  const narrow = matchMedia("(max-width: 900px)");
+  const calm = matchMedia("(prefers-reduced-motion: reduce)");
+  function showAnswer() {
+    const panel = $("practice-state");
+    const r = panel.getBoundingClientRect();
+    if (!narrow.matches || (r.top >= 0 && r.bottom <= innerHeight)) return;
+    panel.scrollIntoView({ block: "nearest", behavior: calm.matches ? "auto" : "smooth" });
   }
   const whatIfView = graphPathsWhatIfView(dispatch, data);
 
