@@ -15,7 +15,9 @@ session are its row of SESSIONS.
   last step the fromVertex row is the program's dump). Larger graphs are sampled by address.
 - The layout: reading the vertices by rows does not give the dequeue order; the grid's
   neighbours stay next to each other; the pieces never reached lie apart, labelled only at the
-  last step; the labels are readable at opening.
+  last step; the labels are readable at opening; a small reached piece opens filling the
+  drawing's box, its root well inside it, and the box of the pieces never reached is never cut
+  off.
 - Clicks and keys: paths only once known; every key with and without a modifier; Space and
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
@@ -69,7 +71,7 @@ from support.expected import code_lines, sub_caption, words_of  # noqa: E402
 from support.program import what_the_program_did  # noqa: E402
 from support.replay import LETTERS  # noqa: E402
 from support.replay import replay  # noqa: E402
-from support.sessions import program_shaped_output, session  # noqa: E402
+from support.sessions import program_shaped_output, session, shaped_random_edges  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
@@ -522,6 +524,85 @@ def check_layout(driver, search, grid=False, order=True):
     return problems
 
 
+OPENING = """
+const box = document.getElementById('graph'), b = box.getBoundingClientRect();
+const inner = [b.left + box.clientLeft, b.top + box.clientTop];
+inner.push(inner[0] + box.clientWidth, inner[1] + box.clientHeight);
+const rect = (e) => { const r = e.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom]; };
+const discs = arguments[0].map((v) => rect(document.querySelector(
+  `#graph svg [data-vertex="${v}"] .body`)));
+const label = rect(document.querySelector(
+  `#graph svg [data-vertex="${arguments[0][0]}"] text.distance`));
+return {inner, discs, label};"""
+
+# The not-reached box at Fit: its outline (stroke included) and its label inside the drawing's
+# viewBox, and the drawing inside the box that shows it.
+PIECE_BOX = """
+const svg = document.getElementById('drawing'), vb = svg.viewBox.baseVal;
+const piece = document.getElementById('not-reached-piece');
+const rect = piece.querySelector('rect'), b = rect.getBBox();
+const half = Number.parseFloat(getComputedStyle(rect).strokeWidth) / 2;
+const t = piece.querySelector('text').getBBox();
+const graph = document.getElementById('graph'), g = graph.getBoundingClientRect();
+const s = svg.getBoundingClientRect();
+return {outline: [b.x - half, b.y - half, b.x + b.width + half, b.y + b.height + half],
+        view: [vb.x, vb.y, vb.x + vb.width, vb.y + vb.height],
+        label: [t.x, t.y, t.x + t.width, t.y + t.height], rect: [b.x, b.y, b.x + b.width,
+        b.y + b.height], fit: [s.right - g.left - graph.clientLeft - graph.clientWidth,
+        s.bottom - g.top - graph.clientTop - graph.clientHeight]};"""
+
+
+def within(a, b, slack=0.5):
+    """Whether the box a (left, top, right, bottom) lies inside the box b."""
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[2] <= b[2] + slack
+            and a[3] <= b[3] + slack)
+
+
+def check_opening(driver, search):
+    """A small reached piece beside the pieces never reached opens filling the drawing's box at
+    1200 and 375 pixels wide: every reached vertex and the root's distance label inside it,
+    the piece across two fifths of its width or height at least, and the root's centre a
+    sixth of the box's smaller side at least from every edge, not squeezed into a corner. At
+    the last step and Fit, the not-reached box, its outline and its label lie inside the
+    drawing's viewBox, and the drawing inside the box that shows it."""
+    problems = []
+    try:
+        for width, height in ((1200, 900), (375, 800)):
+            driver.set_window_size(width, height)
+            open_at(driver, search.url, "#step=0")
+            got = driver.execute_script(OPENING, [search.root] + search.order[1:])
+            inner, discs = got["inner"], got["discs"]
+            out = [v for v, disc in zip(search.order, discs) if not within(disc, inner)]
+            if out or not within(got["label"], inner):
+                problems.append(f"{width} px: the reached vertices {out} or the root's label "
+                                f"{got['label']} lie outside the drawing's box {inner}")
+            span = [max(d[i + 2] for d in discs) - min(d[i] for d in discs) for i in (0, 1)]
+            sides = [inner[2] - inner[0], inner[3] - inner[1]]
+            if max(span[0] / sides[0], span[1] / sides[1]) < 0.4:
+                problems.append(f"{width} px: the reached piece spans {span} of the box's "
+                                f"{sides}")
+            root = discs[0]
+            centre = [(root[0] + root[2]) / 2, (root[1] + root[3]) / 2]
+            edge = min(centre[0] - inner[0], inner[2] - centre[0], centre[1] - inner[1],
+                       inner[3] - centre[1])
+            if edge < min(sides) / 6:
+                problems.append(f"{width} px: the root's centre is {edge:.0f} px from an edge "
+                                f"of the {sides} box")
+        driver.set_window_size(1200, 900)
+        open_at(driver, search.url, f"#step={search.last}")
+        driver.find_element(By.ID, "fit").click()
+        got = driver.execute_script(PIECE_BOX)
+        if not within(got["outline"], got["view"]) or not within(got["label"], got["rect"]) \
+                or max(got["fit"]) > 1:
+            problems.append(f"the not-reached box {got['outline']} or its label "
+                            f"{got['label']} is cut off by the drawing's viewBox {got['view']}, "
+                            f"or the drawing at Fit passes the box by {got['fit']} px")
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
 def check_widths(driver, search, sampled=False):
     """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
     drawing at every step (or at sampled steps), nothing is wider than the window, and no
@@ -943,7 +1024,6 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     return problems + check_clean(driver)
 
 
-
 IN_VIEW = """
 return ['question', 'feedback'].filter((id) => {
   const r = document.getElementById(id).getBoundingClientRect();
@@ -1174,16 +1254,18 @@ SESSIONS = [
                    "practice, each neighbour, by keys", "keys", "play and address", "policy",
                    "what if", "keyboard and screen reader", "chosen in practice"]),
     ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
-                  "practice at 375 px", "practice, wrong answers, by keys", "looks", "handout", "handout on paper",
-                  "screenshots"]),
-    ("messages.txt", ["each neighbour", "handout of the unreached"]),
+                  "practice at 375 px", "practice, wrong answers, by keys", "looks", "handout",
+                  "handout on paper", "screenshots"]),
+    ("messages.txt", ["each neighbour", "handout of the unreached", "opening view"]),
     ("tree.txt", ["each neighbour", "practice"]),
-    ("two-pieces.txt", ["each neighbour", "layout of pieces", "clicks", "practice",
-                        "practice, each neighbour", "looks with the unreached", "axe-core",
+    ("two-pieces.txt", ["each neighbour", "layout of pieces", "opening view", "clicks",
+                        "practice", "practice, each neighbour", "looks with the unreached",
+                        "axe-core",
                         "handout of the unreached", "keyboard and screen reader",
                         "handout on paper"]),
     ("random session", ["each neighbour", "practice"]),
     ("path of 30", ["widths"]),
+    ("a small piece beside a large one", ["opening view", "layout of pieces"]),
     ("star of 20 leaves", []),
     ("star of 21 leaves", []),
     ("star of 40 leaves", ["a queue longer than its strip"]),
@@ -1593,6 +1675,11 @@ def inputs(sessions, seed):
             session(rng)
     yield "path of 30", rows["path of 30"], program_shaped_output(
         30, [(v, v + 1) for v in range(29)], 0), b""
+    # the root's piece, a path of 3, beside a connected piece of 40 never reached
+    name = "a small piece beside a large one"
+    yield name, rows[name], program_shaped_output(
+        43, [(0, 1), (1, 2)] + [(a + 3, b + 3) for a, b in shaped_random_edges(40, 7, 20)],
+        0), b""
     for leaves in (20, 21, 40):  # the strip shortens a queue of 21 on; 40 overflow it
         name = f"star of {leaves} leaves"
         yield name, rows[name], program_shaped_output(
@@ -1632,6 +1719,7 @@ def checks_of(search, axe, output, program=None, tool=None):
         "layout of a grid": lambda d, s: check_layout(d, s, grid=True),
         "layout of pieces": lambda d, s: check_layout(d, s, order=False),
         "widths": check_widths,
+        "opening view": check_opening,
         "widths, sampled": lambda d, s: check_widths(d, s, sampled=True),
         "handout of many steps": check_many_steps,
         "clicks": check_clicks,
