@@ -1343,7 +1343,8 @@ def check_access(driver, search):
     the step controls before the drawing, which is one tab stop; on a vertex, the arrow keys
     down and up go to the next and the previous id and the same keys with Shift do nothing;
     #find-vertex focuses the vertex named, and Enter on it does what a click does; the focus
-    ring shows, outside every other mark, 3:1 against the white around it."""
+    ring shows on a vertex of every state, outside every other mark, 3:1 against the white
+    around it and the look of the vertex inside it."""
     problems = []
     open_at(driver, search.url, "#step=1")
     got = driver.execute_script(READ_ACCESS)
@@ -1402,17 +1403,41 @@ def check_access(driver, search):
     press(driver, Keys.ENTER)
     if state_of(driver)[1] != path_text(search, search.n - 1, 1)[0]:
         problems.append(f"Enter on a found vertex shows {state_of(driver)[1]!r}")
-    ring = driver.execute_script("""
-      const g = document.activeElement, s = (e) => getComputedStyle(e);
-      const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
-      const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
-      const mark = g.querySelector('.focus-mark');
-      return [s(mark).visibility, s(mark).stroke, mark.getBoundingClientRect().width -
-              Number.parseFloat(s(mark).strokeWidth) - Math.max(...others)];""")
-    if ring[0] != "visible" or contrast(ring[1], "rgb(255, 255, 255)") < 3 or ring[2] <= 0:
-        problems.append(f"the focus ring is {ring}: not shown, under 3:1 on white or not "
-                        f"outside the other marks")
+    # The ring on a vertex of every state, focused by the keyboard (Down from the id before):
+    # its two colours, the line and the band inside it, 3:1 apart, and one of them 3:1 against
+    # each colour of the vertex's look and against the white around the drawing.
+    seen = {}
+    for k in (1, search.last):
+        states = search.steps[k]["vertices"]
+        for state in sorted(set(s[0] for s in states.values()) - set(seen)):
+            v = next(int(v) for v, s in states.items() if s[0] == state)
+            open_at(driver, search.url, f"#step={k}")
+            driver.execute_script("arguments[0].focus()", driver.find_element(
+                By.CSS_SELECTOR, f'#graph svg [data-vertex="{v - 1 if v else 1}"]'))
+            press(driver, Keys.ARROW_DOWN if v else Keys.ARROW_UP)
+            seen[state] = driver.execute_script(RING)
+    white = "rgb(255, 255, 255)"
+    for state, (shown, line, band, body, outside) in seen.items():
+        fine = shown == "visible" and outside > 0 and band.startswith("rgb(") and \
+            contrast(line, band) >= 3 and all(max(contrast(line, c), contrast(band, c)) >= 3
+                                              for c in body + [white])
+        if not fine:
+            problems.append(f"the focus ring on a vertex {state} is {[shown, line, band]}: not "
+                            f"shown, not outside the other marks ({outside:.1f} px) or under "
+                            f"3:1 against its look {body} or white")
     return problems + check_clean(driver)
+
+
+# The focus ring of the focused vertex: whether it shows, its line and the band inside it, the
+# colours of the vertex's disc, and how far the ring lies outside every other mark.
+RING = """
+const g = document.activeElement, s = (e) => getComputedStyle(e);
+const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
+const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
+const mark = g.querySelector('.focus-mark'), body = s(g.querySelector('.body'));
+return [s(mark).visibility, s(mark).stroke, s(mark).fill, [body.fill, body.stroke],
+        mark.getBoundingClientRect().width - Number.parseFloat(s(mark).strokeWidth) -
+        Math.max(...others)];"""
 
 
 def check_chosen(driver, search):
