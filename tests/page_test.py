@@ -15,9 +15,9 @@ session are its row of SESSIONS.
   last step the fromVertex row is the program's dump). Larger graphs are sampled by address.
 - The layout: reading the vertices by rows does not give the dequeue order; the grid's
   neighbours stay next to each other; the pieces never reached lie apart, labelled only at the
-  last step; the labels are readable at opening; a small reached piece opens filling the
-  drawing's box, its root well inside it, and the box of the pieces never reached is never cut
-  off.
+  last step; the labels are readable at opening, and no distance label lies on another
+  vertex's disc or label; a small reached piece opens filling the drawing's box, its root well
+  inside it, and the box of the pieces never reached is never cut off.
 - Clicks and keys: paths only once known; every key with and without a modifier; Space and
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
@@ -600,6 +600,43 @@ def check_opening(driver, search):
                             f"or the drawing at Fit passes the box by {got['fit']} px")
     finally:
         driver.set_window_size(1200, 900)
+    return problems
+
+
+LABEL_BOXES = """
+const rect = (e) => { const r = e.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom]; };
+const out = [];
+for (const g of document.querySelectorAll('#graph svg g[data-vertex]')) {
+  const label = g.querySelector('text.distance');
+  out.push([rect(g.querySelector('.body')),
+            getComputedStyle(label).visibility === 'visible' ? rect(label) : null]);
+}
+return out;"""
+
+
+def check_labels(driver, search):
+    """At the last step, where every distance known is shown, no distance label overlaps
+    another vertex's disc or another distance label."""
+    open_at(driver, search.url, f"#step={search.last}")
+    driver.find_element(By.ID, "fit").click()
+    boxes = driver.execute_script(LABEL_BOXES)
+
+    def meet(a, b):
+        return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+    def on_disc(label, disc):  # the disc's box holds the circle, the box's nearest point to it
+        cx, cy, r = (disc[0] + disc[2]) / 2, (disc[1] + disc[3]) / 2, (disc[2] - disc[0]) / 2
+        x, y = min(max(cx, label[0]), label[2]), min(max(cy, label[1]), label[3])
+        return (x - cx) ** 2 + (y - cy) ** 2 < r * r
+    problems = []
+    for v, (_, label) in enumerate(boxes):
+        if label is None:
+            continue
+        for u, (disc, other) in enumerate(boxes):
+            if u != v and (on_disc(label, disc) or (other and u > v and meet(label, other))):
+                problems.append(f"the distance label of {v} overlaps "
+                                f"{'the disc' if on_disc(label, disc) else 'the label'} of {u}")
     return problems
 
 
@@ -1255,7 +1292,7 @@ SESSIONS = [
                    "what if", "keyboard and screen reader", "chosen in practice"]),
     ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
                   "practice at 375 px", "practice, wrong answers, by keys", "looks", "handout",
-                  "handout on paper", "screenshots"]),
+                  "handout on paper", "distance labels apart", "screenshots"]),
     ("messages.txt", ["each neighbour", "handout of the unreached", "opening view"]),
     ("tree.txt", ["each neighbour", "practice"]),
     ("two-pieces.txt", ["each neighbour", "layout of pieces", "opening view", "clicks",
@@ -1269,8 +1306,10 @@ SESSIONS = [
     ("star of 20 leaves", []),
     ("star of 21 leaves", []),
     ("star of 40 leaves", ["a queue longer than its strip"]),
-    ("random graph of 60", ["layout", "clicks", "handout of many steps"]),
-    ("random graph of 300", ["layout", "widths, sampled", "each neighbour"]),
+    ("random graph of 60", ["layout", "distance labels apart", "clicks",
+                            "handout of many steps"]),
+    ("random graph of 300", ["layout", "distance labels apart", "widths, sampled",
+                             "each neighbour"]),
     # the page at scale: its print alone, beyond the handout's bound (no steps)
     ("tree of 3000", ["print beyond the handout's bound"]),
 ]
@@ -1745,6 +1784,7 @@ def checks_of(search, axe, output, program=None, tool=None):
         "layout of pieces": lambda d, s: check_layout(d, s, order=False),
         "widths": check_widths,
         "opening view": check_opening,
+        "distance labels apart": check_labels,
         "widths, sampled": lambda d, s: check_widths(d, s, sampled=True),
         "handout of many steps": check_many_steps,
         "clicks": check_clicks,
