@@ -15,7 +15,9 @@ session are its row of SESSIONS.
   last step the fromVertex row is the program's dump). Larger graphs are sampled by address.
 - The layout: reading the vertices by rows does not give the dequeue order; the grid's
   neighbours stay next to each other; the pieces never reached lie apart, labelled only at the
-  last step; the labels are readable at opening.
+  last step; the labels are readable at opening, and no distance label lies on another
+  vertex's disc or label; a small reached piece opens filling the drawing's box, its root well
+  inside it, and the box of the pieces never reached is never cut off.
 - Clicks and keys: paths only once known; every key with and without a modifier; Space and
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
   Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
@@ -26,7 +28,8 @@ session are its row of SESSIONS.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
   style, script and fetch() refused.
 - Practice mode, by clicks and by keys: every question answered right to the full score, a
-  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown.
+  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown; at
+  375 pixels wide the question and its feedback in the window after every answer.
 - Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
   address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
 - What if, on the cycle: another root chosen and searched, its banner, its steps against
@@ -68,7 +71,7 @@ from support.expected import code_lines, sub_caption, words_of  # noqa: E402
 from support.program import what_the_program_did  # noqa: E402
 from support.replay import LETTERS  # noqa: E402
 from support.replay import replay  # noqa: E402
-from support.sessions import program_shaped_output, session  # noqa: E402
+from support.sessions import program_shaped_output, session, shaped_random_edges  # noqa: E402
 
 PROJECT = os.path.dirname(HERE)
 SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
@@ -521,6 +524,122 @@ def check_layout(driver, search, grid=False, order=True):
     return problems
 
 
+OPENING = """
+const box = document.getElementById('graph'), b = box.getBoundingClientRect();
+const inner = [b.left + box.clientLeft, b.top + box.clientTop];
+inner.push(inner[0] + box.clientWidth, inner[1] + box.clientHeight);
+const rect = (e) => { const r = e.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom]; };
+const discs = arguments[0].map((v) => rect(document.querySelector(
+  `#graph svg [data-vertex="${v}"] .body`)));
+const label = rect(document.querySelector(
+  `#graph svg [data-vertex="${arguments[0][0]}"] text.distance`));
+return {inner, discs, label};"""
+
+# The not-reached box at Fit: its outline (stroke included) and its label inside the drawing's
+# viewBox, and the drawing inside the box that shows it.
+PIECE_BOX = """
+const svg = document.getElementById('drawing'), vb = svg.viewBox.baseVal;
+const piece = document.getElementById('not-reached-piece');
+const rect = piece.querySelector('rect'), b = rect.getBBox();
+const half = Number.parseFloat(getComputedStyle(rect).strokeWidth) / 2;
+const t = piece.querySelector('text').getBBox();
+const graph = document.getElementById('graph'), g = graph.getBoundingClientRect();
+const s = svg.getBoundingClientRect();
+return {outline: [b.x - half, b.y - half, b.x + b.width + half, b.y + b.height + half],
+        view: [vb.x, vb.y, vb.x + vb.width, vb.y + vb.height],
+        label: [t.x, t.y, t.x + t.width, t.y + t.height], rect: [b.x, b.y, b.x + b.width,
+        b.y + b.height], fit: [s.right - g.left - graph.clientLeft - graph.clientWidth,
+        s.bottom - g.top - graph.clientTop - graph.clientHeight]};"""
+
+
+def within(a, b, slack=0.5):
+    """Whether the box a (left, top, right, bottom) lies inside the box b."""
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[2] <= b[2] + slack
+            and a[3] <= b[3] + slack)
+
+
+def check_opening(driver, search):
+    """A small reached piece beside the pieces never reached opens filling the drawing's box at
+    1200 and 375 pixels wide: every reached vertex and the root's distance label inside it,
+    the piece across two fifths of its width or height at least, and the root's centre a
+    sixth of the box's smaller side at least from every edge, not squeezed into a corner. At
+    the last step and Fit, the not-reached box, its outline and its label lie inside the
+    drawing's viewBox, and the drawing inside the box that shows it."""
+    problems = []
+    try:
+        for width, height in ((1200, 900), (375, 800)):
+            driver.set_window_size(width, height)
+            open_at(driver, search.url, "#step=0")
+            got = driver.execute_script(OPENING, [search.root] + search.order[1:])
+            inner, discs = got["inner"], got["discs"]
+            out = [v for v, disc in zip(search.order, discs) if not within(disc, inner)]
+            if out or not within(got["label"], inner):
+                problems.append(f"{width} px: the reached vertices {out} or the root's label "
+                                f"{got['label']} lie outside the drawing's box {inner}")
+            span = [max(d[i + 2] for d in discs) - min(d[i] for d in discs) for i in (0, 1)]
+            sides = [inner[2] - inner[0], inner[3] - inner[1]]
+            if max(span[0] / sides[0], span[1] / sides[1]) < 0.4:
+                problems.append(f"{width} px: the reached piece spans {span} of the box's "
+                                f"{sides}")
+            root = discs[0]
+            centre = [(root[0] + root[2]) / 2, (root[1] + root[3]) / 2]
+            edge = min(centre[0] - inner[0], inner[2] - centre[0], centre[1] - inner[1],
+                       inner[3] - centre[1])
+            if edge < min(sides) / 6:
+                problems.append(f"{width} px: the root's centre is {edge:.0f} px from an edge "
+                                f"of the {sides} box")
+        driver.set_window_size(1200, 900)
+        open_at(driver, search.url, f"#step={search.last}")
+        driver.find_element(By.ID, "fit").click()
+        got = driver.execute_script(PIECE_BOX)
+        if not within(got["outline"], got["view"]) or not within(got["label"], got["rect"]) \
+                or max(got["fit"]) > 1:
+            problems.append(f"the not-reached box {got['outline']} or its label "
+                            f"{got['label']} is cut off by the drawing's viewBox {got['view']}, "
+                            f"or the drawing at Fit passes the box by {got['fit']} px")
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
+LABEL_BOXES = """
+const rect = (e) => { const r = e.getBoundingClientRect();
+  return [r.left, r.top, r.right, r.bottom]; };
+const out = [];
+for (const g of document.querySelectorAll('#graph svg g[data-vertex]')) {
+  const label = g.querySelector('text.distance');
+  out.push([rect(g.querySelector('.body')),
+            getComputedStyle(label).visibility === 'visible' ? rect(label) : null]);
+}
+return out;"""
+
+
+def check_labels(driver, search):
+    """At the last step, where every distance known is shown, no distance label overlaps
+    another vertex's disc or another distance label."""
+    open_at(driver, search.url, f"#step={search.last}")
+    driver.find_element(By.ID, "fit").click()
+    boxes = driver.execute_script(LABEL_BOXES)
+
+    def meet(a, b):
+        return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+    def on_disc(label, disc):  # the disc's box holds the circle, the box's nearest point to it
+        cx, cy, r = (disc[0] + disc[2]) / 2, (disc[1] + disc[3]) / 2, (disc[2] - disc[0]) / 2
+        x, y = min(max(cx, label[0]), label[2]), min(max(cy, label[1]), label[3])
+        return (x - cx) ** 2 + (y - cy) ** 2 < r * r
+    problems = []
+    for v, (_, label) in enumerate(boxes):
+        if label is None:
+            continue
+        for u, (disc, other) in enumerate(boxes):
+            if u != v and (on_disc(label, disc) or (other and u > v and meet(label, other))):
+                problems.append(f"the distance label of {v} overlaps "
+                                f"{'the disc' if on_disc(label, disc) else 'the label'} of {u}")
+    return problems
+
+
 def check_widths(driver, search, sampled=False):
     """At 375, 800, 1280 and 1920 pixels wide, the current vertex is inside the visible part of the
     drawing at every step (or at sampled steps), nothing is wider than the window, and no
@@ -942,6 +1061,48 @@ def check_practice(driver, search, keyboard=False, wrong=False):
     return problems + check_clean(driver)
 
 
+IN_VIEW = """
+return ['question', 'feedback'].filter((id) => {
+  const r = document.getElementById(id).getBoundingClientRect();
+  return !(r.height > 0 && r.top >= 0 && r.bottom <= innerHeight); });"""
+
+
+def check_practice_narrow(driver, search):
+    """At 375 pixels wide, where the drawing stands above the practice panel, the question and
+    the feedback are in the window after every answer, wrong and right, by clicks: a vertex not
+    at the queue's front, the front, a check with nothing chosen, the right choice; the focus
+    stays where the answer left it."""
+    problems = []
+    try:
+        driver.set_window_size(375, 800)
+        open_at(driver, search.url, "#step=0&practice=1")
+        for k in range(min(3, search.last)):
+            current = search.order[k]
+            fresh = [int(v) for v, seen in search.steps[k + 1]["vertices"].items()
+                     if seen[3] == "yes"]
+            other = next(v for v in range(search.n) if v != current)
+            answers = [(f"taking out {other}", lambda: click_vertex(driver, other)),
+                       (f"taking out {current}", lambda: click_vertex(driver, current))]
+            if fresh:
+                answers.append(("checking nothing", lambda: press_button(driver, "check")))
+            answers.append(("checking the right choice", lambda: (
+                [click_vertex(driver, v) for v in fresh], press_button(driver, "check"))))
+            for what, act in answers:
+                driver.execute_script("scrollTo(0, 0)")  # the drawing's top, as a reader
+                act()
+                out = driver.execute_script(IN_VIEW)
+                if out:
+                    problems.append(f"step {k + 1}: after {what}, {out} out of the window")
+                if what == "checking nothing" and focused(driver) != "check":
+                    problems.append(f"step {k + 1}: after {what} the focus is on "
+                                    f"{focused(driver)}")
+            if k + 1 < search.last:
+                press(driver, Keys.ARROW_RIGHT)
+    finally:
+        driver.set_window_size(1200, 900)
+    return problems
+
+
 READ_DETAIL = """
 const svg = document.querySelector('#graph svg');
 const looking = [...svg.querySelectorAll('[data-looking="yes"]')].map(
@@ -1130,21 +1291,25 @@ SESSIONS = [
                    "practice, each neighbour, by keys", "keys", "play and address", "policy",
                    "what if", "keyboard and screen reader", "chosen in practice"]),
     ("grid.txt", ["each neighbour", "layout of a grid", "widths", "practice",
-                  "practice, wrong answers, by keys", "looks", "handout", "handout on paper",
-                  "screenshots"]),
-    ("messages.txt", ["each neighbour", "handout of the unreached"]),
+                  "practice at 375 px", "practice, wrong answers, by keys", "looks", "handout",
+                  "handout on paper", "distance labels apart", "screenshots"]),
+    ("messages.txt", ["each neighbour", "handout of the unreached", "opening view"]),
     ("tree.txt", ["each neighbour", "practice"]),
-    ("two-pieces.txt", ["each neighbour", "layout of pieces", "clicks", "practice",
-                        "practice, each neighbour", "looks with the unreached", "axe-core",
+    ("two-pieces.txt", ["each neighbour", "layout of pieces", "opening view", "clicks",
+                        "practice", "practice, each neighbour", "looks with the unreached",
+                        "axe-core",
                         "handout of the unreached", "keyboard and screen reader",
                         "handout on paper"]),
     ("random session", ["each neighbour", "practice"]),
     ("path of 30", ["widths"]),
+    ("a small piece beside a large one", ["opening view", "layout of pieces"]),
     ("star of 20 leaves", []),
     ("star of 21 leaves", []),
     ("star of 40 leaves", ["a queue longer than its strip"]),
-    ("random graph of 60", ["layout", "clicks", "handout of many steps"]),
-    ("random graph of 300", ["layout", "widths, sampled", "each neighbour"]),
+    ("random graph of 60", ["layout", "distance labels apart", "clicks",
+                            "handout of many steps"]),
+    ("random graph of 300", ["layout", "distance labels apart", "widths, sampled",
+                             "each neighbour"]),
     # the page at scale: its print alone, beyond the handout's bound (no steps)
     ("tree of 3000", ["print beyond the handout's bound"]),
 ]
@@ -1217,7 +1382,8 @@ def check_access(driver, search):
     the step controls before the drawing, which is one tab stop; on a vertex, the arrow keys
     down and up go to the next and the previous id and the same keys with Shift do nothing;
     #find-vertex focuses the vertex named, and Enter on it does what a click does; the focus
-    ring shows, outside every other mark, 3:1 against the white around it."""
+    ring shows on a vertex of every state, outside every other mark, 3:1 against the white
+    around it and the look of the vertex inside it."""
     problems = []
     open_at(driver, search.url, "#step=1")
     got = driver.execute_script(READ_ACCESS)
@@ -1276,17 +1442,41 @@ def check_access(driver, search):
     press(driver, Keys.ENTER)
     if state_of(driver)[1] != path_text(search, search.n - 1, 1)[0]:
         problems.append(f"Enter on a found vertex shows {state_of(driver)[1]!r}")
-    ring = driver.execute_script("""
-      const g = document.activeElement, s = (e) => getComputedStyle(e);
-      const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
-      const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
-      const mark = g.querySelector('.focus-mark');
-      return [s(mark).visibility, s(mark).stroke, mark.getBoundingClientRect().width -
-              Number.parseFloat(s(mark).strokeWidth) - Math.max(...others)];""")
-    if ring[0] != "visible" or contrast(ring[1], "rgb(255, 255, 255)") < 3 or ring[2] <= 0:
-        problems.append(f"the focus ring is {ring}: not shown, under 3:1 on white or not "
-                        f"outside the other marks")
+    # The ring on a vertex of every state, focused by the keyboard (Down from the id before):
+    # its two colours, the line and the band inside it, 3:1 apart, and one of them 3:1 against
+    # each colour of the vertex's look and against the white around the drawing.
+    seen = {}
+    for k in (1, search.last):
+        states = search.steps[k]["vertices"]
+        for state in sorted(set(s[0] for s in states.values()) - set(seen)):
+            v = next(int(v) for v, s in states.items() if s[0] == state)
+            open_at(driver, search.url, f"#step={k}")
+            driver.execute_script("arguments[0].focus()", driver.find_element(
+                By.CSS_SELECTOR, f'#graph svg [data-vertex="{v - 1 if v else 1}"]'))
+            press(driver, Keys.ARROW_DOWN if v else Keys.ARROW_UP)
+            seen[state] = driver.execute_script(RING)
+    white = "rgb(255, 255, 255)"
+    for state, (shown, line, band, body, outside) in seen.items():
+        fine = shown == "visible" and outside > 0 and band.startswith("rgb(") and \
+            contrast(line, band) >= 3 and all(max(contrast(line, c), contrast(band, c)) >= 3
+                                              for c in body + [white])
+        if not fine:
+            problems.append(f"the focus ring on a vertex {state} is {[shown, line, band]}: not "
+                            f"shown, not outside the other marks ({outside:.1f} px) or under "
+                            f"3:1 against its look {body} or white")
     return problems + check_clean(driver)
+
+
+# The focus ring of the focused vertex: whether it shows, its line and the band inside it, the
+# colours of the vertex's disc, and how far the ring lies outside every other mark.
+RING = """
+const g = document.activeElement, s = (e) => getComputedStyle(e);
+const outer = (e) => e.getBoundingClientRect().width + Number.parseFloat(s(e).strokeWidth);
+const others = [...g.querySelectorAll('circle:not(.focus-mark), rect')].map(outer);
+const mark = g.querySelector('.focus-mark'), body = s(g.querySelector('.body'));
+return [s(mark).visibility, s(mark).stroke, s(mark).fill, [body.fill, body.stroke],
+        mark.getBoundingClientRect().width - Number.parseFloat(s(mark).strokeWidth) -
+        Math.max(...others)];"""
 
 
 def check_chosen(driver, search):
@@ -1549,6 +1739,11 @@ def inputs(sessions, seed):
             session(rng)
     yield "path of 30", rows["path of 30"], program_shaped_output(
         30, [(v, v + 1) for v in range(29)], 0), b""
+    # the root's piece, a path of 3, beside a connected piece of 40 never reached
+    name = "a small piece beside a large one"
+    yield name, rows[name], program_shaped_output(
+        43, [(0, 1), (1, 2)] + [(a + 3, b + 3) for a, b in shaped_random_edges(40, 7, 20)],
+        0), b""
     for leaves in (20, 21, 40):  # the strip shortens a queue of 21 on; 40 overflow it
         name = f"star of {leaves} leaves"
         yield name, rows[name], program_shaped_output(
@@ -1588,10 +1783,13 @@ def checks_of(search, axe, output, program=None, tool=None):
         "layout of a grid": lambda d, s: check_layout(d, s, grid=True),
         "layout of pieces": lambda d, s: check_layout(d, s, order=False),
         "widths": check_widths,
+        "opening view": check_opening,
+        "distance labels apart": check_labels,
         "widths, sampled": lambda d, s: check_widths(d, s, sampled=True),
         "handout of many steps": check_many_steps,
         "clicks": check_clicks,
         "practice": check_practice,
+        "practice at 375 px": check_practice_narrow,
         "practice, wrong answers, by keys": lambda d, s: check_practice(d, s, keyboard=True,
                                                                         wrong=True),
         "each neighbour": check_each_neighbour,

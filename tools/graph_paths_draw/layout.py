@@ -23,6 +23,7 @@ LABEL_SIZE = 14     # the vertex ids' font size, in the drawing's units (CSS pix
 GAP = 72            # between the reached piece and the box of the pieces never reached
 LABEL_ROOM = 28     # at the top of that box, for its label
 LABEL_CHAR = 8      # the width the label's characters take at most, at its 14 px
+OUTLINE = 2         # around that box, for the half of its outline drawn outside it, rounded up
 TREE_LIMIT = 60     # a tree of at most this many vertices is drawn in layers by the drawer
 CYCLE_LIMIT = 40    # a cycle of at most this many vertices is drawn as a regular polygon
 DEFAULT_TIMEOUT = 120.0  # seconds, for all of Graphviz's work on one page
@@ -316,7 +317,9 @@ def arrange(reached, pieces, radius, n, root):
         for v, (x, y) in piece.items():
             positions[v] = (x + px + dx, y + py + dy)
     box = (bx0 + dx, by0 + dy, bx1 + dx, by1 + dy)
-    return Layout(positions, radius, (x0, y0, max(x1, box[2]), max(y1, box[3])), box)
+    view = (min(x0, box[0] - OUTLINE), min(y0, box[1] - OUTLINE), max(x1, box[2] + OUTLINE),
+            max(y1, box[3] + OUTLINE))
+    return Layout(positions, radius, view, box)
 
 
 def _box(points, margin):

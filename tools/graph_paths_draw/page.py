@@ -91,27 +91,99 @@ def _pairs(search):
     return pairs
 
 
-def _label_spots(n, edges, positions, away):
-    """Where each vertex's distance label goes: at distance away from its centre, in the middle
-    of the widest angle between its edges, so that the label crosses none of them (straight up
-    and to the right for a vertex without edges)."""
+# A distance label's size in the drawing's units, at its 12 px: half its height, and the width
+# of one of its characters at most.
+LABEL_HALF_HEIGHT = 8.0
+LABEL_CHAR_WIDTH = 8.5
+
+
+def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
+    """Where each vertex's distance label goes: at distance away from its centre (or 1.4 times
+    that), in a gap between its edges so that the label crosses none of them, clear of the
+    other vertices' discs (of radius) and of the labels placed before it; where no spot is
+    clear of all, the one that meets the fewest, the nearer and the wider gaps first (straight
+    up and to the right for a vertex without edges, where that is clear). texts gives each
+    label's text, for its width."""
     angles = [[] for _ in range(n)]
     for u, v in edges:
         (ux, uy), (vx, vy) = positions[u], positions[v]
         angles[u].append(math.atan2(vy - uy, vx - ux))
         angles[v].append(math.atan2(uy - vy, ux - vx))
+    cell = 2 * (away + radius) + 4 * LABEL_CHAR_WIDTH
+    discs, placed = {}, {}
+    for v in range(n):
+        x, y = positions[v]
+        discs.setdefault((int(x // cell), int(y // cell)), []).append(v)
+
+    def near(grid, x, y):
+        i, j = int(x // cell), int(y // cell)
+        for di in (-1, 0, 1):
+            for dj in (-1, 0, 1):
+                yield from grid.get((i + di, j + dj), ())
+
     spots = []
-    for around in angles:
+    for v, around in enumerate(angles):
+        x, y = positions[v]
+        half = LABEL_CHAR_WIDTH * len(texts[v] if texts else "d=00") / 2
         if not around:
-            best = -math.pi / 3
+            candidates = [-math.pi / 3 + k * math.pi / 6 for k in range(12)]
         else:
             around.sort()
             gaps = [(around[(i + 1) % len(around)] - a) % (2 * math.pi) or 2 * math.pi
                     for i, a in enumerate(around)]
-            i = max(range(len(gaps)), key=gaps.__getitem__)
-            best = around[i] + gaps[i] / 2
-        spots.append((away * math.cos(best), away * math.sin(best)))
+            candidates = []
+            for i in sorted(range(len(gaps)), key=lambda i: -gaps[i]):
+                candidates += [around[i] + gaps[i] * t for t in (0.5, 0.3, 0.7, 0.15, 0.85)]
+        best = None
+        for a, far in [(a, far) for far in (away, away * 1.4) for a in candidates]:
+            cx, cy = x + far * math.cos(a), y + far * math.sin(a)
+            box = (cx - half, cy - LABEL_HALF_HEIGHT, cx + half, cy + LABEL_HALF_HEIGHT)
+            cost = 0
+            for b in around:
+                if _crosses(box, x, y, b, far + half + LABEL_HALF_HEIGHT):
+                    cost += 2
+            for u in near(discs, cx, cy):
+                if u != v and _meets_disc(box, positions[u], radius + 2):
+                    cost += 4
+            for other in near(placed, cx, cy):
+                if _meets(box, other):
+                    cost += 4
+            if best is None or cost < best[0]:
+                best = (cost, box, cx - x, cy - y)
+                if cost == 0:
+                    break
+        _, box, dx, dy = best
+        placed.setdefault((int((box[0] + box[2]) / 2 // cell),
+                           int((box[1] + box[3]) / 2 // cell)), []).append(box)
+        spots.append((dx, dy))
     return spots
+
+
+def _meets(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def _meets_disc(box, centre, r):
+    x = min(max(centre[0], box[0]), box[2])
+    y = min(max(centre[1], box[1]), box[3])
+    return (x - centre[0]) ** 2 + (y - centre[1]) ** 2 < r * r
+
+
+def _crosses(box, x, y, angle, length):
+    """Whether the segment from (x, y) at angle, length long, passes through box."""
+    dx, dy = math.cos(angle) * length, math.sin(angle) * length
+    t0, t1 = 0.0, 1.0
+    for p, q in ((-dx, x - box[0]), (dx, box[2] - x), (-dy, y - box[1]), (dy, box[3] - y)):
+        if p == 0:
+            if q < 0:
+                return False
+        else:
+            t = q / p
+            if p < 0:
+                t0 = max(t0, t)
+            else:
+                t1 = min(t1, t)
+    return t0 < t1
 
 
 def _svg(search, timeout, progress):
@@ -144,12 +216,15 @@ def _svg(search, timeout, progress):
                    f'y2="{vy:.1f}"/>')
     out.append('</g><g id="vertices">')
     r = f"{radius:.1f}"
-    spots = _label_spots(search.n, edges, positions, radius + 16)
+    distance = search.distances()
+    label = drawings.WORDS["distance_label"]
+    spots = _label_spots(search.n, edges, positions, radius + 16, radius,
+                         [label.format(d=distance.get(v, 0)) for v in range(search.n)])
     # Each vertex: the root's ring on the root, the vertex, its id, and its distance label away
-    # from its edges. The marks a vertex has only now and then (the focus ring, "looked at",
-    # chosen in practice, queued at this step) the page makes on the vertices that have them:
-    # thousands of hidden elements cost every repaint of the drawing. The drawing has one tab
-    # stop: the page gives tabindex 0 to one vertex at a time.
+    # from its edges and the other labels. The marks a vertex has only now and then (the focus
+    # ring, "looked at", chosen in practice, queued at this step) the page makes on the
+    # vertices that have them: thousands of hidden elements cost every repaint of the drawing.
+    # The drawing has one tab stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
         mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""

@@ -439,8 +439,20 @@
   let state = graphPathsUpdate.initial(model.makeSearch(data.search, words), location.hash,
                                        data.whatIf ? data.whatIf.pairs : null);
   function dispatch(message) {
+    const before = state.feedback;
     state = update(state, message);
     render();
+    if (state.feedback && state.feedback !== before) showAnswer();
+  }
+  // In the narrow layout the drawing stands above the practice panel: after every answer the
+  // panel, its question and the feedback, is scrolled into view (without moving the focus).
+  const narrow = matchMedia("(max-width: 900px)");
+  const calm = matchMedia("(prefers-reduced-motion: reduce)");
+  function showAnswer() {
+    const panel = $("practice-state");
+    const r = panel.getBoundingClientRect();
+    if (!narrow.matches || (r.top >= 0 && r.bottom <= innerHeight)) return;
+    panel.scrollIntoView({ block: "nearest", behavior: calm.matches ? "auto" : "smooth" });
   }
   const whatIfView = graphPathsWhatIfView(dispatch, data);
 
@@ -779,10 +791,24 @@
     }
   });
 
-  // A drawing larger than the window opens at zoom 1, without laying the page out first to
-  // measure its box; a smaller one is enlarged to fill its box, up to 4 times.
-  if (box.width <= innerWidth && box.height <= innerHeight) {
-    state = update(state, { type: "zoom", zoom: Math.min(4, Math.max(1, fitZoom())) });
+  // The page opens on the reached piece, with the room the drawer leaves around it for the
+  // labels and marks: a piece larger than the window opens at zoom 1, without laying the page
+  // out first to measure its box; a smaller one is enlarged to fill the drawing's box, up to 4
+  // times (the drawer puts it at the drawing's top left), so that a root in a small piece
+  // beside a large one never opens squeezed into a corner. Fit shows the whole drawing.
+  const room = radius + 30;
+  const reached = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const v of data.search.order) {
+    for (const axis of [0, 1]) {
+      reached[axis] = Math.min(reached[axis], xy[2 * v + axis] - room);
+      reached[axis + 2] = Math.max(reached[axis + 2], xy[2 * v + axis] + room);
+    }
+  }
+  const [rw, rh] = [reached[2] - reached[0], reached[3] - reached[1]];
+  const small = rw <= innerWidth && rh <= innerHeight;
+  if (small) {
+    const fits = Math.min(graph.clientWidth / rw, graph.clientHeight / rh);
+    state = update(state, { type: "zoom", zoom: Math.min(4, Math.max(1, fits)) });
   }
   render();
   // Changes of look are eased from here on; the first paint is not.
