@@ -42,11 +42,14 @@ class LayoutFailed(Exception):
 
 class Layout(NamedTuple):
     """Every vertex's position by id, in CSS pixels, y downwards; the vertices' radius; the
-    whole drawing's box (x0, y0, x1, y1); and the box of the pieces never reached, or None."""
+    whole drawing's box (x0, y0, x1, y1); the box of the pieces never reached, or None; and
+    the reached piece's box, with the room around its vertices for their labels and marks (the
+    page opens on it)."""
     positions: Sequence[Tuple[float, float]]
     radius: float
     view: Box
     not_reached: Optional[Box]
+    reached: Box
 
 
 def _quiet(stage):
@@ -287,7 +290,7 @@ def arrange(reached, pieces, radius, n, root):
         positions[v] = xy
     x0, y0, x1, y1 = _box(reached.values(), margin)
     if not pieces:
-        return Layout(positions, radius, (x0, y0, x1, y1), None)
+        return Layout(positions, radius, (x0, y0, x1, y1), None, (x0, y0, x1, y1))
     size = 2 * radius + 20
     step, layer = size * 1.3, size * 1.6
     pieces = sorted(pieces, key=lambda p: (-len(p[0]), -p[2], -p[1]))
@@ -319,7 +322,7 @@ def arrange(reached, pieces, radius, n, root):
     box = (bx0 + dx, by0 + dy, bx1 + dx, by1 + dy)
     view = (min(x0, box[0] - OUTLINE), min(y0, box[1] - OUTLINE), max(x1, box[2] + OUTLINE),
             max(y1, box[3] + OUTLINE))
-    return Layout(positions, radius, view, box)
+    return Layout(positions, radius, view, box, (x0, y0, x1, y1))
 
 
 def _box(points, margin):

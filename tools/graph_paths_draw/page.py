@@ -235,7 +235,7 @@ def _svg(search, timeout, progress):
                    f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
                    f'</g>')
     out.append("</g></svg>")
-    return "".join(out), positions, radius
+    return "".join(out), geometry
 
 
 def _csp_hash(text):
@@ -247,12 +247,14 @@ def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     PageFailed. Graphviz has timeout seconds for its work; progress is told each part of it
     as it starts."""
     html, css, script = _page_sources()
-    svg, positions, radius = _svg(search, timeout, progress)
+    svg, geometry = _svg(search, timeout, progress)
+    positions, radius = geometry.positions, geometry.radius
     if progress is not None:
         progress("writing the page")
     data = _facts(search)
     data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
     data["radius"] = round(radius, 1)
+    data["reached"] = [round(c, 1) for c in geometry.reached]
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",

@@ -791,19 +791,12 @@
     }
   });
 
-  // The page opens on the reached piece, with the room the drawer leaves around it for the
-  // labels and marks: a piece larger than the window opens at zoom 1, without laying the page
+  // The page opens on the reached piece, in the box the drawer gives it (with the room around
+  // its vertices for their labels and marks): a piece larger than the window opens at zoom 1, without laying the page
   // out first to measure its box; a smaller one is enlarged to fill the drawing's box, up to 4
   // times (the drawer puts it at the drawing's top left), so that a root in a small piece
   // beside a large one never opens squeezed into a corner. Fit shows the whole drawing.
-  const room = radius + 30;
-  const reached = [Infinity, Infinity, -Infinity, -Infinity];
-  for (const v of data.search.order) {
-    for (const axis of [0, 1]) {
-      reached[axis] = Math.min(reached[axis], xy[2 * v + axis] - room);
-      reached[axis + 2] = Math.max(reached[axis + 2], xy[2 * v + axis] + room);
-    }
-  }
+  const reached = data.reached;
   const [rw, rh] = [reached[2] - reached[0], reached[3] - reached[1]];
   const small = rw <= innerWidth && rh <= innerHeight;
   if (small) {
