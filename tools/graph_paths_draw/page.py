@@ -236,15 +236,18 @@ def _svg(search, timeout, progress):
     # from its edges and the other labels. The marks a vertex has only now and then (the focus
     # ring, "looked at", chosen in practice, queued at this step) the page makes on the
     # vertices that have them: thousands of hidden elements cost every repaint of the drawing.
+    # Every part stands at its own coordinates, not in a translated group: a transform a vertex
+    # makes thousands of pieces for the browser to put together at every repaint.
     # The drawing has one tab stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
-        mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
+        at = f'cx="{x:.1f}" cy="{y:.1f}"'
+        mark = f'<circle class="root-mark" {at} r="{radius + 4:.1f}"/>' if v == search.root else ""
         lx, ly = spots[v]
-        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" '
-                   f'tabindex="-1" role="button">{mark}'
-                   f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
-                   f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
+        out.append(f'<g data-vertex="{v}" tabindex="-1" role="button">{mark}'
+                   f'<circle class="body" {at} r="{r}"/>'
+                   f'<text class="label" x="{x:.1f}" y="{y:.1f}">{v}</text>'
+                   f'<text class="distance" x="{x + lx:.1f}" y="{y + ly:.1f}"></text>'
                    f'</g>')
     out.append("</g></svg>")
     return "".join(out), geometry
