@@ -184,9 +184,11 @@
     if (windowed) {
       const panel = $("lists");
       panel.scrollTop = 0;
-      rows.top = listRows[0].offsetTop - panel.offsetTop;
-      rows.height = listRows[1] ? listRows[1].offsetTop - listRows[0].offsetTop
-                                : listRows[0].offsetHeight;
+      const made = listRows.filter(Boolean);
+      const first = made[0].getBoundingClientRect();
+      const last = made[made.length - 1].getBoundingClientRect();
+      rows.top = first.top - panel.getBoundingClientRect().top - panel.clientTop;
+      rows.height = (last.bottom - first.top) / made.length; // as laid out, not rounded
       rows.view = panel.clientHeight;
       if (rows.height > 0) makeRows(search, ...rowsInView(search, 0)); // with the padding
       else makeRows(search, 0, search.n); // a panel not laid out: every row, as in a small one
