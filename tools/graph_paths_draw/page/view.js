@@ -371,11 +371,12 @@
     Math.max(x0, x1) + radius >= seen[0] && Math.min(x0, x1) - radius <= seen[2] &&
     Math.max(y0, y1) + radius >= seen[1] && Math.min(y0, y1) - radius <= seen[3];
 
-  // A change of the looks of many vertices of a large graph (a jump, Home, End, the page's
-  // opening) paints at once only the vertices and edges in the drawing's view, and half a view
-  // around it; the others follow, LATER vertices and their edges a frame, in the looks of the
-  // view drawn by then. The view shows the whole change in the frame it goes into, and no
-  // frame waits for thousands of vertices out of sight.
+  // A change of the looks of many vertices of a large graph (a jump, Home, End) paints at once
+  // only the vertices and edges in the drawing's view, and half a view around it; the others
+  // follow, LATER vertices and their edges a frame, in the looks of the view drawn by then.
+  // The view shows the whole change in the frame it goes into, and no frame waits for
+  // thousands of vertices out of sight. The first paint of a search paints every vertex: one
+  // frame for all costs less than a repaint of the drawing for each part.
   const LATER = 300;
   const later = { vertices: new Set(), edges: new Set(), pending: false };
   function paintLater() {
@@ -433,7 +434,8 @@
     drawn.view = view;
     drawn.path = path;
     drawn.chosen = chosen;
-    const seen = search.n > WINDOWED && vertices.size > LATER ? sight(target) : null;
+    const seen = changed !== null && search.n > WINDOWED && vertices.size > LATER
+      ? sight(target) : null;
     const edgeSet = new Set();
     for (const v of vertices) {
       for (const e of incident[v]) edgeSet.add(e);
