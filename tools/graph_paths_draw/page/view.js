@@ -426,7 +426,8 @@
     const target = moved ? scrollTarget(search, view) : null;
     const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
     const chosen = new Set(state.chosen);
-    const changed = drawn.view === null ? null : search.touched(drawn.view, view);
+    const first = drawn.view === null; // the first paint of this search
+    const changed = first ? null : search.touched(drawn.view, view);
     const vertices = changed === null ? new Set(vertexEls.keys()) : changed;
     for (const set of [drawn.path, path, drawn.chosen, chosen]) {
       for (const v of set) vertices.add(v);
@@ -434,7 +435,7 @@
     drawn.view = view;
     drawn.path = path;
     drawn.chosen = chosen;
-    const seen = changed !== null && search.n > WINDOWED && vertices.size > LATER
+    const seen = !first && search.n > WINDOWED && vertices.size > LATER
       ? sight(target) : null;
     const edgeSet = new Set();
     for (const v of vertices) {
