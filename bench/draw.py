@@ -15,6 +15,7 @@ mode none of whose runs finished is shown as over the limit. Then large and host
 and the page in a browser, painted (bench/page.py).
 
 usage: draw.py PROGRAM TOOL [--runs N] [--limit SECONDS] [--no-browser] [--pace-only]
+                    [--only WORDS]
 """
 
 import argparse
@@ -141,13 +142,15 @@ def real_sessions():
     return found
 
 
-def pace(program, tool, runs, limit, scratch):
+def pace(program, tool, runs, limit, scratch, only=()):
     print(f"{'session':<30} {'pieces':>6} {'MB':>7} {'program s':>9} "
           + " ".join(f"{mode:>7}" for mode, _ in MODES)
           + f" {'html s':>7} {'goal s':>6}  (ratio to the program's time)", flush=True)
     worst = {mode: 0.0 for mode, _ in MODES}
     over_goal = []
     for name, n, pairs, data in real_sessions():
+        if only and not any(word in name for word in only):
+            continue
         stdin_path = os.path.join(scratch, "session.in")
         output_path = os.path.join(scratch, "session.out")
         with open(stdin_path, "wb") as f:
@@ -250,10 +253,12 @@ def main():
                         "of the program's time on that session where that is more")
     parser.add_argument("--no-browser", action="store_true")
     parser.add_argument("--pace-only", action="store_true")
+    parser.add_argument("--only", action="append", default=[], metavar="WORDS",
+                        help="only the sessions whose name holds WORDS (may be repeated)")
     args = parser.parse_args()
     tool = [os.path.abspath(args.tool)]
     with tempfile.TemporaryDirectory() as scratch:
-        pace(os.path.abspath(args.program), tool, args.runs, args.limit, scratch)
+        pace(os.path.abspath(args.program), tool, args.runs, args.limit, scratch, args.only)
     if not args.pace_only:
         large(args.program, tool, not args.no_browser, args.limit)
     return 0

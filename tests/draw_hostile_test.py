@@ -98,6 +98,13 @@ def example(name):
     return program(file_of(f"examples/{name}.txt"))
 
 
+def blanks_stripped(data, chosen):
+    """data with the blanks at the ends of the lines chosen(line number) stripped: the capture
+    of a session edited in part, or pasted together from two copies."""
+    lines = data.split(b"\n")
+    return b"\n".join(line.rstrip(b" ") if chosen(i) else line for i, line in enumerate(lines))
+
+
 def tree_of(name):
     return file_of(f"tests/draw/example-{name}.tree").decode()
 
@@ -342,6 +349,10 @@ CASES = [
     # The blanks and encodings that tools change draw as the capture itself.
     ("trailing-blanks-stripped", lambda: re.sub(rb" +$", b"", example("grid"), flags=re.M), "",
      "", 0, "", tree_of("grid")),
+    ("trailing-blanks-stripped-from-every-other-line",
+     lambda: blanks_stripped(example("grid"), lambda i: i % 2), "", "", 0, "", tree_of("grid")),
+    ("trailing-blanks-stripped-from-the-middle-on",
+     lambda: blanks_stripped(example("grid"), lambda i: i > 40), "", "", 0, "", tree_of("grid")),
     ("tabs-for-runs-of-blanks", lambda: example("grid").replace(b"  ", b"\t"), "", "", 0, "",
      tree_of("grid")),
     ("runs-of-blanks-changed", lambda: example("grid").replace(b" ", b"   "), "", "", 0, "",

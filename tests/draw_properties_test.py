@@ -143,12 +143,27 @@ def check_steps(steps, n, root, from_vertex, order, adjacency):
     return problems
 
 
+def blanks_stripped(out, every):
+    """out with the blanks its lines end with stripped from every line (every 1) or every
+    other (every 2): the capture of an editor, or one pasted together."""
+    lines = out.split(b"\n")
+    return b"\n".join(line.rstrip(b" ") if i % every == 0 else line
+                       for i, line in enumerate(lines))
+
+
 def check_pairs(program, tool, out, did):
     """The pairs the reader tells from the listings, entered again from the start, must build
-    the very listing the search ran over, and every pair must be one the program accepted."""
+    the very listing the search ran over, and every pair must be one the program accepted;
+    the same pairs from the capture with the blanks at its lines' ends stripped, from every
+    line or from every other one."""
     pairs = tool.parse(io.BytesIO(out)).pairs
     if pairs is None:
         return ["the pairs are unknown, yet every listing is whole"]
+    for every in (1, 2):
+        bent = tool.parse(io.BytesIO(blanks_stripped(out, every))).pairs
+        if bent != pairs:
+            return [f"with the blanks at the ends of every {every} lines stripped, the pairs "
+                    f"are {bent if bent is None else bent[:20]}, not {pairs[:20]}"]
     again = f"{did.n}\n" + "".join(f"{a} {b}\n" for a, b in pairs) + f"-1 -1\n{did.root}\n"
     redone = what_the_program_did(output_of(program, again.encode()))
     if redone is None or redone.adjacency != did.adjacency:

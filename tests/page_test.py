@@ -30,6 +30,9 @@ session are its row of SESSIONS.
 - Practice mode, by clicks and by keys: every question answered right to the full score, a
   wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown; at
   375 pixels wide the question and its feedback in the window after every answer.
+- A graph of 3,000 vertices: its print, and its painting: opened at a step, at End and at Home
+  every vertex and edge in the step's looks once the frames after have painted those out of
+  view; its lists panel a run of rows around the current one, marked and in view.
 - Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
   address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
 - What if, on the cycle: another root chosen and searched, its banner, its steps against
@@ -1310,8 +1313,8 @@ SESSIONS = [
                             "handout of many steps"]),
     ("random graph of 300", ["layout", "distance labels apart", "widths, sampled",
                              "each neighbour"]),
-    # the page at scale: its print alone, beyond the handout's bound (no steps)
-    ("tree of 3000", ["print beyond the handout's bound"]),
+    # the page at scale: its print, beyond the handout's bound, and its painting (no steps)
+    ("tree of 3000", ["print beyond the handout's bound", "a large graph"]),
 ]
 
 
@@ -1637,6 +1640,67 @@ def check_print_large(driver, search, output):
     return problems
 
 
+READ_DRAWN = """
+const vertices = {}, edges = {};
+for (const g of document.querySelectorAll('#graph svg g[data-vertex]'))
+  vertices[g.dataset.vertex] = [g.dataset.state ?? null, g.dataset.distance ?? null];
+for (const e of document.querySelectorAll('#graph svg line[data-edge]'))
+  edges[e.dataset.edge] = e.dataset.tree ?? null;
+const panel = document.getElementById('lists'), p = panel.getBoundingClientRect();
+const rows = [...document.querySelectorAll('#lists-rows > li')];
+const current = rows.filter((li) => li.dataset.current === 'yes').map((li) => {
+  const r = li.getBoundingClientRect();
+  return [Number(li.dataset.vertex), r.top >= p.top && r.bottom <= p.bottom]; });
+return {vertices, edges, rows: rows.map((li) => [Number(li.dataset.vertex), li.textContent]),
+        current};"""
+FRAMES = """
+const done = arguments[arguments.length - 1];
+let left = arguments[0];
+const next = () => (left-- > 0 ? requestAnimationFrame(next) : done());
+next();"""
+
+
+def check_large(driver, search):
+    """A graph of thousands of vertices, whose page paints a change of many vertices in the
+    drawing's view first and the rest in the frames after: opened at a step, then at End and
+    at Home, every vertex and edge ends in the looks of the step. Its lists panel holds a run
+    of rows, each the listing's line, around the current vertex's, which is marked and in the
+    panel's view; the rows scrolled to are made."""
+    problems = []
+    listing = listing_rows(search)
+    open_at(driver, search.url, f"#step={search.last // 2}")
+    for where, key, k in (("opened", None, search.last // 2), ("End", Keys.END, search.last),
+                          ("Home", Keys.HOME, 0)):
+        if key is not None:
+            press(driver, key)
+        driver.execute_async_script(FRAMES, 40)
+        got, want = driver.execute_script(READ_DRAWN), search.steps[k]
+        wrong = [v for v, looks in want["vertices"].items() if got["vertices"][v] != looks[:2]]
+        if wrong:
+            problems.append(f"{where}: vertices {wrong[:4]} are "
+                            f"{[got['vertices'][v] for v in wrong[:4]]}, expected "
+                            f"{[want['vertices'][v][:2] for v in wrong[:4]]}")
+        wrong = [e for e, looks in want["edges"].items() if got["edges"][e] != looks[0]]
+        if wrong:
+            problems.append(f"{where}: edges {wrong[:4]} are not drawn as the step's")
+        ids = [v for v, _ in got["rows"]]
+        if not ids or len(ids) >= search.n or ids != list(range(ids[0], ids[0] + len(ids))):
+            problems.append(f"{where}: the lists panel holds the rows {ids[:3]}..{ids[-3:]}")
+        if any(text != listing[v] for v, text in got["rows"]):
+            problems.append(f"{where}: a row of the lists panel is not the listing's line")
+        if [v for v, _ in got["current"]] != want["lists"]["current"] or \
+                not all(inside for _, inside in got["current"]):
+            problems.append(f"{where}: the lists panel marks {got['current']}, expected "
+                            f"{want['lists']['current']} in its view")
+    driver.execute_script("const p = document.getElementById('lists'); "
+                          "p.scrollTop = p.scrollHeight;")
+    driver.execute_async_script(FRAMES, 3)
+    rows = driver.execute_script(READ_DRAWN)["rows"]
+    if not rows or rows[-1] != [search.n - 1, listing[-1]]:
+        problems.append(f"scrolled to its end, the lists panel ends with {rows[-1:]}")
+    return problems
+
+
 def check_what_if(driver, search, program, tool, axe, output):
     """The what-if on the cycle: root 3 chosen and searched, stepped through against the
     program on the page's #reproduce text, Back; the section's keys are the text's; bad pairs
@@ -1812,6 +1876,7 @@ def checks_of(search, axe, output, program=None, tool=None):
         "a queue longer than its strip": lambda d, s: check_strip(d, s, axe),
         "handout on paper": lambda d, s: check_paper(d, s, output, s.name.split(".")[0]),
         "print beyond the handout's bound": lambda d, s: check_print_large(d, s, output),
+        "a large graph": check_large,
     }
     if "print beyond the handout's bound" not in search.checks:
         yield "steps", check_sampled_steps if search.last > 40 else check_every_step

@@ -69,7 +69,15 @@ def lay_out(search, timeout=DEFAULT_TIMEOUT, progress=_quiet):
     deadline = time.monotonic() + timeout
     graphviz = _Graphviz(deadline, timeout)
     reached = search.order
-    if len(reached) > 1:
+    lists = search.lists
+    degrees = [len(lists.get(v, ())) for v in reached]
+    if len(reached) > NEATO_LIMIT and sum(degrees) == 2 * (len(reached) - 1) \
+            and max(degrees) <= 2:
+        # A long path: folded in rows as the pieces never reached are, where Graphviz would
+        # take a second to untangle the coil it makes of it.
+        step, layer = size * 1.3, size * 1.6
+        positions = _measured(_path(reached, lists, step, layer))[0]
+    elif len(reached) > 1:
         progress(f"laying out the {len(reached):,} vertices reached")
         where = set(reached)
         engine = _engine(len(reached), reached=True)

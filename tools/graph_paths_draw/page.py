@@ -114,14 +114,18 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
     for v in range(n):
         x, y = positions[v]
         discs.setdefault((int(x // cell), int(y // cell)), []).append(v)
+    widest = 0.0  # the widest label's half width so far
 
-    def near(grid, x, y):
+    def near(grid, x, y, reach):
+        """What grid holds in the cells within reach of (x, y)."""
+        rings = int(reach // cell) + 1
         i, j = int(x // cell), int(y // cell)
-        for di in (-1, 0, 1):
-            for dj in (-1, 0, 1):
+        for di in range(-rings, rings + 1):
+            for dj in range(-rings, rings + 1):
                 yield from grid.get((i + di, j + dj), ())
 
     spots = []
+    disc_r = radius + 2
     for v, around in enumerate(angles):
         x, y = positions[v]
         half = LABEL_CHAR_WIDTH * len(texts[v] if texts else "d=00") / 2
@@ -134,39 +138,47 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
             candidates = []
             for i in sorted(range(len(gaps)), key=lambda i: -gaps[i]):
                 candidates += [around[i] + gaps[i] * t for t in (0.5, 0.3, 0.7, 0.15, 0.85)]
+        # What a label of this vertex can meet at all, looked up once: the discs and the
+        # labels placed that are within reach of any of its spots.
+        far_most = away * 1.4
+        reach = far_most + disc_r + math.hypot(half, LABEL_HALF_HEIGHT) + 1
+        others = []
+        for u in near(discs, x, y, reach):
+            ux, uy = positions[u]
+            if u != v and (ux - x) ** 2 + (uy - y) ** 2 < reach * reach:
+                others.append((ux, uy))
+        reach = far_most + max(half + widest, 2 * LABEL_HALF_HEIGHT) + 1
+        boxes = [b for b in near(placed, x, y, reach)
+                 if abs((b[0] + b[2]) / 2 - x) < reach and abs((b[1] + b[3]) / 2 - y) < reach]
+        r2 = disc_r * disc_r
         best = None
-        for a, far in [(a, far) for far in (away, away * 1.4) for a in candidates]:
+        for a, far in [(a, far) for far in (away, far_most) for a in candidates]:
             cx, cy = x + far * math.cos(a), y + far * math.sin(a)
-            box = (cx - half, cy - LABEL_HALF_HEIGHT, cx + half, cy + LABEL_HALF_HEIGHT)
+            left, top = cx - half, cy - LABEL_HALF_HEIGHT
+            right, bottom = cx + half, cy + LABEL_HALF_HEIGHT
+            box = (left, top, right, bottom)
             cost = 0
             for b in around:
                 if _crosses(box, x, y, b, far + half + LABEL_HALF_HEIGHT):
                     cost += 2
-            for u in near(discs, cx, cy):
-                if u != v and _meets_disc(box, positions[u], radius + 2):
+            for ux, uy in others:
+                dx = ux - (left if ux < left else right if ux > right else ux)
+                dy = uy - (top if uy < top else bottom if uy > bottom else uy)
+                if dx * dx + dy * dy < r2:
                     cost += 4
-            for other in near(placed, cx, cy):
-                if _meets(box, other):
+            for other in boxes:
+                if left < other[2] and other[0] < right and top < other[3] and other[1] < bottom:
                     cost += 4
             if best is None or cost < best[0]:
                 best = (cost, box, cx - x, cy - y)
                 if cost == 0:
                     break
         _, box, dx, dy = best
+        widest = max(widest, half)
         placed.setdefault((int((box[0] + box[2]) / 2 // cell),
                            int((box[1] + box[3]) / 2 // cell)), []).append(box)
         spots.append((dx, dy))
     return spots
-
-
-def _meets(a, b):
-    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
-
-
-def _meets_disc(box, centre, r):
-    x = min(max(centre[0], box[0]), box[2])
-    y = min(max(centre[1], box[1]), box[3])
-    return (x - centre[0]) ** 2 + (y - centre[1]) ** 2 < r * r
 
 
 def _crosses(box, x, y, angle, length):
@@ -224,15 +236,18 @@ def _svg(search, timeout, progress):
     # from its edges and the other labels. The marks a vertex has only now and then (the focus
     # ring, "looked at", chosen in practice, queued at this step) the page makes on the
     # vertices that have them: thousands of hidden elements cost every repaint of the drawing.
+    # Every part stands at its own coordinates, not in a translated group: a transform a vertex
+    # makes thousands of pieces for the browser to put together at every repaint.
     # The drawing has one tab stop: the page gives tabindex 0 to one vertex at a time.
     for v in range(search.n):
         x, y = positions[v]
-        mark = f'<circle class="root-mark" r="{radius + 4:.1f}"/>' if v == search.root else ""
+        at = f'cx="{x:.1f}" cy="{y:.1f}"'
+        mark = f'<circle class="root-mark" {at} r="{radius + 4:.1f}"/>' if v == search.root else ""
         lx, ly = spots[v]
-        out.append(f'<g data-vertex="{v}" transform="translate({x:.1f} {y:.1f})" '
-                   f'tabindex="-1" role="button">{mark}'
-                   f'<circle class="body" r="{r}"/><text class="label">{v}</text>'
-                   f'<text class="distance" x="{lx:.1f}" y="{ly:.1f}"></text>'
+        out.append(f'<g data-vertex="{v}" tabindex="-1" role="button">{mark}'
+                   f'<circle class="body" {at} r="{r}"/>'
+                   f'<text class="label" x="{x:.1f}" y="{y:.1f}">{v}</text>'
+                   f'<text class="distance" x="{x + lx:.1f}" y="{y + ly:.1f}"></text>'
                    f'</g>')
     out.append("</g></svg>")
     return "".join(out), geometry

@@ -5,12 +5,13 @@ last search whose session holds it whole, with a note when a later session holds
 The input is read in large blocks. Before anything is looked for, a block is made canonical:
 a byte-order mark goes (UTF-16 is read as such), a capture wrapped at a fixed width is joined
 again when that can be done without doubt, every run of blanks becomes one space and the
-blanks at the ends of lines go, so that lines compare modulo the blanks that editors and
-terminals change. Only a few kinds of line can change what is drawn (a session's start, a
+blanks at the starts of lines go, as does the one at a line's end when the line is taken, so
+that lines compare modulo the blanks that editors and terminals change. Only a few kinds of line can change what is drawn (a session's start, a
 listing's header, a pair prompt, a root being built, the search's trace and dump, and a line
 of a listing that stands under no header); they are found with bytes.find, and the lines
 between them are counted, never split. A listing is kept as its bytes and read only if no
-later listing replaces it; it is compared with the one before it, to tell the pair entered."""
+later listing replaces it; it is compared with the one before it, to tell the pair entered:
+as it stands, and only when that fails without the blanks its lines end with."""
 
 import codecs
 import enum
@@ -33,7 +34,9 @@ GOOD_ENTRIES = {ENTRIES: re.compile(rb"(?:%s, )*" % _ID),
                 DUMP_ENTRIES: re.compile(rb"(?:(?:-1|%s), )*" % _ID)}
 HEAD = re.compile(rb"(%s):" % _ID)           # the start of a listing's line: "5:"
 LIST_LINE = re.compile(rb"^%s:(?: |$)" % _ID, re.M)
-INSERTED = re.compile(rb" (%s),(?=\n)" % _ID)  # an id added at the end of a listing's line
+# An id added at the end of a listing's line, whose lines end with a blank or not: " 5," or
+# "5, " before the line feed.
+INSERTED = re.compile(rb"(?: (%s),|(%s), )(?=\n)" % (_ID, _ID))
 BANNER = b"Undirected Graphs - Paths BREADTH-First-Search (Solution)"
 NOTE = b"NOTE: All vertex IDs must be from zero to "
 NOTE_REST = re.compile(rb"(-1|0|[1-9][0-9]{0,9}) \(inclusive\)")
@@ -103,6 +106,8 @@ def _list_of(text, vertex, start=0, end=None):
     """The ids of a listing's or a trace's line "V: A, B," in text[start:end], for the vertex
     given, or None."""
     end = len(text) if end is None else end
+    if end > start and text[end - 1] == 32:  # the blank a line of the program's ends with
+        end -= 1
     head = b"%d:" % vertex
     if not text.startswith(head, start, end):
         return None
@@ -120,19 +125,29 @@ def _after(text, prefix):
 
 def _canonical(block):
     """block, which starts at a line's start, with CR LF line ends as LF, every run of blanks
-    one space and no blanks at the ends of its whole lines. Every step is one pass of bytes's
-    own search and copy, and is skipped when it would change nothing."""
-    if b"\r\n" in block:
+    one space and no blanks at the starts of its lines. Every step is one pass of bytes's own
+    search and copy, and is skipped when it would change nothing. The one blank a line may
+    still end with is dropped where the line is taken (_line): the program ends every line of
+    a listing with one, and dropping those would cost a copy of the whole input."""
+    if b"\r" in block:
         block = block.replace(b"\r\n", b"\n")
     if b"\t" in block:
         block = block.replace(b"\t", b" ")
     while b"  " in block:
         block = block.replace(b"  ", b" ")
-    if b" \n" in block:
-        block = block.replace(b" \n", b"\n")
     if b"\n " in block:
         block = block.replace(b"\n ", b"\n")
     return block[1:] if block[:1] == b" " else block
+
+
+def _line(block, start, end):
+    """The canonical line block[start:end]: without the blank it may end with."""
+    return block[start:end - 1] if end > start and block[end - 1] == 32 else block[start:end]
+
+
+def _trimmed(listing):
+    """A listing's lines without the blanks they end with."""
+    return listing.replace(b" \n", b"\n") if b" \n" in listing else listing
 
 
 def _first_difference(old, new, start, shift):
@@ -163,7 +178,16 @@ def _vertex_of_line(text, at):
 def _pair_between(old, new):
     """The pair that turned the listing old into new (both canonical, every line with its line
     feed; old None for the listing of a graph without edges): (a, b) with a < b, () when they
-    are the same, or None when new is not old with one edge added."""
+    are the same, or None when new is not old with one edge added. Listings are compared as
+    they are, and again without the blanks their lines end with when some of their lines end
+    with one and others do not."""
+    pair = _pair_in(old, new)
+    if pair is None and (b" \n" in new or (old is not None and b" \n" in old)):
+        pair = _pair_in(None if old is None else _trimmed(old), _trimmed(new))
+    return pair
+
+
+def _pair_in(old, new):
     if old is None:
         first = new.find(b",")
         if first < 0:
@@ -172,7 +196,7 @@ def _pair_between(old, new):
         if second < 0 or new.find(b",", new.find(b"\n", second)) >= 0:
             return None
         lines = [new[new.rfind(b"\n", 0, at) + 1:new.find(b"\n", at)] for at in (first, second)]
-        found = [re.fullmatch(rb"(%s): (%s)," % (_ID, _ID), line) for line in lines]
+        found = [re.fullmatch(rb"(%s): (%s), ?" % (_ID, _ID), line) for line in lines]
         if None in found:
             return None
         (a, b), (b2, a2) = [(int(m.group(1)), int(m.group(2))) for m in found]
@@ -183,13 +207,14 @@ def _pair_between(old, new):
     added = INSERTED.match(new, first)
     if first >= len(old) or old[first] != 10 or added is None:
         return None
-    a, b = _vertex_of_line(old, first), int(added.group(1))
+    a, b = _vertex_of_line(old, first), int(added.group(1) or added.group(2))
     shift = added.end() - first
     second = _first_difference(old, new, first, shift)
     added = INSERTED.match(new, second + shift)
     if second >= len(old) or old[second] != 10 or added is None:
         return None
-    if (int(added.group(1)), _vertex_of_line(old, second)) != (a, b) or a is None or \
+    if (int(added.group(1) or added.group(2)), _vertex_of_line(old, second)) != (a, b) or \
+            a is None or \
             len(new) != len(old) + added.end() - second:
         return None
     return a, b
@@ -476,7 +501,7 @@ class _SessionReader:
                     return pos
                 line_end = line_end if complete else end
                 self.line_number += 1
-                line = block[pos:line_end]
+                line = _line(block, pos, line_end)
                 pos = line_end + 1
                 self._trace_line(line, complete)
                 continue
@@ -491,7 +516,7 @@ class _SessionReader:
                 return end  # a last line cut short holds nothing whole
             self.line_number += block.count(b"\n", pos, start) + 1
             pos = line_end + 1
-            line = block[start:line_end]
+            line = _line(block, start, line_end)
             if stage is Stage.SEARCH or stage is Stage.DONE or stage is None or \
                     stage is Stage.STARTED:
                 if not self._session_line(line) and stage is Stage.SEARCH:
@@ -574,17 +599,21 @@ class _SessionReader:
         bound = markers.next(pos, KINDS[Stage.COUNT][:-1])
         last = block.rfind(b"\n%d:" % (n - 1), pos - 1, bound)
         stop = block.find(b"\n", last + 1, bound) + 1 if last >= 0 else 0
-        if stop > 0 and block.count(b"\n", pos, stop) == n:
-            listing.text = block[pos:stop]
-            if s.pairs is not None:
-                pair = _pair_between(s.last_text, listing.text)
-                if pair is None:
-                    s.pairs = None
-                elif pair:
-                    s.pairs.append(pair)
-            s.last_text = listing.text
-            self.line_number += n
-            return stop
+        if stop > 0:
+            # A listing that is the one before it with one pair added, or the same, has its n
+            # lines: only another needs its lines counted.
+            text, old = block[pos:stop], s.last_text
+            pair = None if old is None and s.pairs is None else _pair_between(old, text)
+            if (pair is not None and old is not None) or block.count(b"\n", pos, stop) == n:
+                listing.text = text
+                if s.pairs is not None:
+                    if pair is None:
+                        s.pairs = None
+                    elif pair:
+                        s.pairs.append(pair)
+                s.last_text = text
+                self.line_number += n
+                return stop
         if bound == end and not eof and block.count(b"\n", pos, end) < n:
             return None
         listing.text = block[pos:bound]

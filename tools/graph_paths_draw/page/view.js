@@ -138,51 +138,104 @@
 
   // The lists panel: a row per vertex in id order, its text the listing's line ("2: 1, 3, "),
   // each entry a span. Written once for each search; renderLists then touches only the rows
-  // and the entries whose marks change.
+  // and the entries whose marks change. Beyond WINDOWED vertices the panel holds only the rows
+  // in its scrolled view and a margin either side, the others' room kept by the list's
+  // padding, made again as it scrolls (as the arrays' columns are): rows that do not wrap, so
+  // that each is one line high. listRows[v] is v's row, or undefined while it is not made.
   let listRows = [];
-  function paintLists(search) {
-    const rows = $("lists-rows");
+  let rows = { from: 0, to: 0, height: 0, view: 0, top: 0, scroll: 0 };
+  let listScroll = null; // where render scrolls the panel to, at its end
+  function listRow(search, v) {
+    const li = document.createElement("li");
+    li.dataset.vertex = String(v);
+    li.append(`${v}: `);
+    for (const w of search.lists[v]) {
+      const entry = document.createElement("span");
+      entry.textContent = String(w);
+      li.append(entry, ", ");
+    }
+    return li;
+  }
+  function makeRows(search, from, to) {
+    const list = $("lists-rows");
     listRows = [];
     const made = document.createDocumentFragment();
-    for (let v = 0; v < search.n; v++) {
-      const li = document.createElement("li");
-      li.dataset.vertex = String(v);
-      li.append(`${v}: `);
-      for (const w of search.lists[v]) {
-        const entry = document.createElement("span");
-        entry.textContent = String(w);
-        li.append(entry, ", ");
-      }
-      listRows.push(li);
-      made.append(li);
+    for (let v = from; v < to; v++) made.append((listRows[v] = listRow(search, v)));
+    list.replaceChildren(made);
+    if (rows.height) {
+      list.style.paddingTop = `${rows.top + from * rows.height}px`;
+      list.style.paddingBottom = `${rows.top + (search.n - to) * rows.height}px`;
     }
-    rows.replaceChildren(made);
+    rows = { ...rows, from, to };
+    if (drawn && drawn.search === search) markRow(drawn.lists, true);
+  }
+  function rowsInView(search, scroll) {
+    const first = Math.floor(Math.max(0, scroll - rows.top) / rows.height);
+    const count = Math.ceil(rows.view / rows.height) + 1;
+    return [Math.max(0, first - MARGIN), Math.min(search.n, first + count + MARGIN)];
+  }
+  function paintLists(search) {
+    const windowed = search.n > WINDOWED;
+    const list = $("lists-rows");
+    list.classList.toggle("windowed", windowed);
+    list.style.paddingTop = list.style.paddingBottom = "";
+    rows = { from: 0, to: 0, height: 0, view: 0, top: 0, scroll: 0 };
+    makeRows(search, 0, windowed ? Math.min(search.n, 2 * MARGIN) : search.n);
+    if (windowed) {
+      const panel = $("lists");
+      panel.scrollTop = 0;
+      const made = listRows.filter(Boolean);
+      const first = made[0].getBoundingClientRect();
+      const last = made[made.length - 1].getBoundingClientRect();
+      rows.top = first.top - panel.getBoundingClientRect().top - panel.clientTop;
+      rows.height = (last.bottom - first.top) / made.length; // as laid out, not rounded
+      rows.view = panel.clientHeight;
+      if (rows.height > 0) makeRows(search, ...rowsInView(search, 0)); // with the padding
+      else makeRows(search, 0, search.n); // a panel not laid out: every row, as in a small one
+    }
+  }
+  function markRow(marks, on) {
+    const row = listRows[marks.row];
+    if (marks.row < 0 || !row) return;
+    flag(row, "current", on);
+    if (marks.entry >= 0) flag(row.querySelectorAll("span")[marks.entry], "looking", on);
   }
   function renderLists(search, view) {
     const marks = search.listMarks(view);
     const was = drawn.lists;
     if (was.row === marks.row && was.entry === marks.entry) return;
-    const entryOf = (row, i) => listRows[row].querySelectorAll("span")[i];
-    if (was.row >= 0) {
-      if (was.entry >= 0) delete entryOf(was.row, was.entry).dataset.looking;
-      if (was.row !== marks.row) delete listRows[was.row].dataset.current;
-    }
-    if (marks.row >= 0) {
-      listRows[marks.row].dataset.current = "yes";
-      if (marks.entry >= 0) entryOf(marks.row, marks.entry).dataset.looking = "yes";
-      if (was.row !== marks.row) rowToShow = listRows[marks.row];
-    }
+    markRow(was, false);
     drawn.lists = marks;
+    markRow(marks, true);
+    if (marks.row >= 0 && was.row !== marks.row) listScroll = scrollFor(search, marks.row);
   }
-  // The row being looked at is scrolled into the panel's view, never the page: at the end of
-  // render, which reads the layout once all is written (a read between writes lays out twice).
-  let rowToShow = null;
-  function keepRowInView(row) {
-    const panel = $("lists");
-    const top = row.offsetTop - panel.offsetTop;
-    if (top < panel.scrollTop || top + row.offsetHeight > panel.scrollTop + panel.clientHeight) {
-      panel.scrollTop = top - panel.clientHeight / 3;
+  // Where the panel scrolls to for the row of v to be in its view, or null where it is; a
+  // windowed panel makes the rows there at once, from what it measured when it was painted:
+  // nothing is read from the layout between the writes of a render.
+  function scrollFor(search, v) {
+    if (!rows.height) {
+      const row = listRows[v];
+      const panel = $("lists");
+      return () => {
+        if (!row) return null;
+        const top = row.offsetTop - panel.offsetTop;
+        if (top >= panel.scrollTop && top + row.offsetHeight <= panel.scrollTop + panel.clientHeight)
+          return null;
+        return top - panel.clientHeight / 3;
+      };
     }
+    const top = rows.top + v * rows.height;
+    if (top >= rows.scroll && top + rows.height <= rows.scroll + rows.view) return null;
+    const scroll = Math.max(0, top - rows.view / 3);
+    const [from, to] = rowsInView(search, scroll);
+    if (from !== rows.from || to !== rows.to) makeRows(search, from, to);
+    rows.scroll = scroll;
+    return () => scroll;
+  }
+  function keepRowInView() {
+    const scroll = listScroll === null ? null : listScroll();
+    listScroll = null;
+    if (scroll !== null) $("lists").scrollTop = scroll;
   }
 
   // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
@@ -223,14 +276,24 @@
     const side = radius + 9;
     const square = kind === "chosen-mark";
     const el = document.createElementNS(SVG_NS, square ? "rect" : "circle");
-    const sizes = square ? { x: -side, y: -side, width: 2 * side, height: 2 * side }
-                         : { r: radius + RINGS[kind] };
+    const sizes = square ? { width: 2 * side, height: 2 * side } : { r: radius + RINGS[kind] };
     el.setAttribute("class", kind);
     for (const [name, value] of Object.entries(sizes)) el.setAttribute(name, value.toFixed(1));
     if (square) el.setAttribute("rx", "3");
     return el;
   }
+  // A mark goes at its vertex's centre: a vertex's parts stand at their own coordinates.
   function placeMark(g, el) {
+    const v = Number(g.dataset.vertex);
+    const [x, y] = [xy[2 * v], xy[2 * v + 1]];
+    if (el.tagName === "rect") {
+      const side = radius + 9;
+      el.setAttribute("x", (x - side).toFixed(1));
+      el.setAttribute("y", (y - side).toFixed(1));
+    } else {
+      el.setAttribute("cx", x.toFixed(1));
+      el.setAttribute("cy", y.toFixed(1));
+    }
     const at = MARKS.indexOf(el.getAttribute("class"));
     let next = g.firstElementChild;
     while (next && MARKS.indexOf(next.getAttribute("class")) >= 0 &&
@@ -287,52 +350,121 @@
     });
   }
 
+  // A vertex and an edge in the looks of the view drawn (drawn.view, drawn.path, drawn.chosen),
+  // where they differ from what was painted.
+  function paintVertexNow(search, v) {
+    const view = drawn.view;
+    const marks = { path: drawn.path.has(v), chosen: drawn.chosen.has(v), name: true };
+    const key = `${search.stateOf(v, view)} ${search.known(v, view)} ${marks.path} ` +
+                `${marks.chosen} ${search.isNew(v, view)} ${v === view.w}`;
+    if (drawn.vertex[v] === key) return;
+    drawn.vertex[v] = key;
+    paintVertex(search, vertexEls[v], v, view, marks);
+    paintColumn(search, v, view);
+  }
+  function paintEdgeNow(search, e) {
+    const look = search.edgeLook(edges[e].u, edges[e].v, drawn.view, drawn.path);
+    if (drawn.edge[e] !== look) paintEdge(edges[e].line, (drawn.edge[e] = look));
+  }
+  // Whether the box of the points (x0, y0) and (x1, y1) meets the box seen.
+  const within = (seen, x0, y0, x1, y1) =>
+    Math.max(x0, x1) + radius >= seen[0] && Math.min(x0, x1) - radius <= seen[2] &&
+    Math.max(y0, y1) + radius >= seen[1] && Math.min(y0, y1) - radius <= seen[3];
+
+  // A change of the looks of many vertices of a large graph (a jump, Home, End) paints at once
+  // only the vertices and edges in the drawing's view, and half a view around it; the others
+  // follow, LATER vertices and their edges a frame, in the looks of the view drawn by then.
+  // The view shows the whole change in the frame it goes into, and no frame waits for
+  // thousands of vertices out of sight. The first paint of a search paints every vertex: one
+  // frame for all costs less than a repaint of the drawing for each part.
+  const LATER = 300;
+  const later = { vertices: new Set(), edges: new Set(), pending: false };
+  function paintLater() {
+    if (later.pending) return;
+    later.pending = true;
+    requestAnimationFrame(() => {
+      later.pending = false;
+      const search = state.search;
+      if (drawn === null || drawn.search !== search) {
+        later.vertices.clear();
+        later.edges.clear();
+        return;
+      }
+      let count = 0;
+      for (const v of later.vertices) {
+        later.vertices.delete(v);
+        paintVertexNow(search, v);
+        for (const e of incident[v]) {
+          later.edges.delete(e);
+          paintEdgeNow(search, e);
+        }
+        if (++count === LATER) break;
+      }
+      if (!later.vertices.size) {
+        for (const e of later.edges) paintEdgeNow(search, e);
+        later.edges.clear();
+      }
+      if (later.vertices.size || later.edges.size) paintLater();
+    });
+  }
+
   function render() {
     const search = state.search;
     whatIfView.render(state);
     if (drawn === null || drawn.search !== search) {
       readEdges();
+      later.vertices.clear();
+      later.edges.clear();
       paintSearch(search);
       drawn = { search, view: null, key: "", path: new Set(), chosen: new Set(),
                 vertex: new Array(search.n).fill(""), edge: new Int8Array(edges.length).fill(-1),
                 lines: [], zoom: 0, score: "", lists: { row: -1, entry: -1 }, focus: -1 };
     }
     const view = practice.shownView(search, state);
+    const key = `${view.k} ${view.j} ${view.q}`;
+    const moved = drawn.key !== key;
+    const target = moved ? scrollTarget(search, view) : null;
     const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
     const chosen = new Set(state.chosen);
-    const changed = drawn.view === null ? null : search.touched(drawn.view, view);
+    const first = drawn.view === null; // the first paint of this search
+    const changed = first ? null : search.touched(drawn.view, view);
     const vertices = changed === null ? new Set(vertexEls.keys()) : changed;
     for (const set of [drawn.path, path, drawn.chosen, chosen]) {
       for (const v of set) vertices.add(v);
     }
+    drawn.view = view;
+    drawn.path = path;
+    drawn.chosen = chosen;
+    const seen = !first && search.n > WINDOWED && vertices.size > LATER
+      ? sight(target) : null;
     const edgeSet = new Set();
     for (const v of vertices) {
       for (const e of incident[v]) edgeSet.add(e);
-      const marks = { path: path.has(v), chosen: chosen.has(v), name: true };
-      const key = `${search.stateOf(v, view)} ${search.known(v, view)} ${marks.path} ` +
-                  `${marks.chosen} ${search.isNew(v, view)} ${v === view.w}`;
-      if (drawn.vertex[v] === key) continue;
-      drawn.vertex[v] = key;
-      paintVertex(search, vertexEls[v], v, view, marks);
-      paintColumn(search, v, view);
+      if (seen && !within(seen, xy[2 * v], xy[2 * v + 1], xy[2 * v], xy[2 * v + 1])) {
+        later.vertices.add(v);
+      } else {
+        later.vertices.delete(v);
+        paintVertexNow(search, v);
+      }
     }
     for (const e of edgeSet) {
-      const look = search.edgeLook(edges[e].u, edges[e].v, view, path);
-      if (drawn.edge[e] !== look) paintEdge(edges[e].line, (drawn.edge[e] = look));
+      const { u, v } = edges[e];
+      if (seen && !within(seen, xy[2 * u], xy[2 * u + 1], xy[2 * v], xy[2 * v + 1])) {
+        later.edges.add(e);
+      } else {
+        later.edges.delete(e);
+        paintEdgeNow(search, e);
+      }
     }
+    if (later.vertices.size || later.edges.size) paintLater();
     if (piece) piece.dataset.shown = view.over ? "yes" : "no";
-    const key = `${view.k} ${view.j} ${view.q}`;
-    const moved = drawn.key !== key;
     if (moved) $("queue").replaceChildren(...stripItems(search, view));
     const lines = search.codeLines(view);
     if (lines.join() !== drawn.lines.join()) {
       for (const name of drawn.lines) delete codeLines[name].dataset.current;
       for (const name of lines) codeLines[name].dataset.current = "yes";
     }
-    drawn.view = view;
     drawn.key = key;
-    drawn.path = path;
-    drawn.chosen = chosen;
     drawn.lines = lines;
     renderLists(search, view);
     renderFocus();
@@ -366,9 +498,8 @@
       setText($("zoom-level"), `${Math.round(state.zoom * 100)}%`);
       drawn.zoom = state.zoom;
     }
-    if (moved) bringIntoView(search, view);
-    if (rowToShow !== null) keepRowInView(rowToShow);
-    rowToShow = null;
+    if (target) graph.scrollTo(...target);
+    keepRowInView();
     keepTimer();
   }
 
@@ -396,8 +527,10 @@
 
   // The current vertex and the vertices it reached are scrolled into the drawing's view when
   // they are not in it: all of them when they fit, else the current vertex in the middle; one
-  // neighbour at a time, the current vertex and the one looked at.
-  function bringIntoView(search, view) {
+  // neighbour at a time, the current vertex and the one looked at. The scroll that does it,
+  // [left, top], or null; read before render writes anything, so that reading the layout
+  // costs nothing.
+  function scrollTarget(search, view) {
     const { k, order } = { k: view.k, order: search.order };
     let focus = [search.root];
     if (k > 0) {
@@ -411,18 +544,28 @@
     const inside = (v) => at(v, 0) - r >= graph.scrollLeft && at(v, 1) - r >= graph.scrollTop &&
       at(v, 0) + r <= graph.scrollLeft + graph.clientWidth &&
       at(v, 1) + r <= graph.scrollTop + graph.clientHeight;
-    if (focus.every(inside)) return;
+    if (focus.every(inside)) return null;
     let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
     for (const v of focus) {
       x0 = Math.min(x0, at(v, 0) - r); x1 = Math.max(x1, at(v, 0) + r);
       y0 = Math.min(y0, at(v, 1) - r); y1 = Math.max(y1, at(v, 1) + r);
     }
     if (x1 - x0 > graph.clientWidth || y1 - y0 > graph.clientHeight) {
-      if (inside(focus[0])) return;
+      if (inside(focus[0])) return null;
       x0 = x1 = at(focus[0], 0);
       y0 = y1 = at(focus[0], 1);
     }
-    graph.scrollTo((x0 + x1 - graph.clientWidth) / 2, (y0 + y1 - graph.clientHeight) / 2);
+    return [(x0 + x1 - graph.clientWidth) / 2, (y0 + y1 - graph.clientHeight) / 2];
+  }
+  // The part of the drawing in its view once scrolled to target (or where it is), in the
+  // drawing's units, with half a view more on every side.
+  function sight(target) {
+    const z = state.zoom;
+    const [left, top] = target || [graph.scrollLeft, graph.scrollTop];
+    const [w, h] = [graph.clientWidth / z, graph.clientHeight / z];
+    const x = box.x + Math.max(0, left) / z;
+    const y = box.y + Math.max(0, top) / z;
+    return [x - w / 2, y - h / 2, x + 1.5 * w, y + 1.5 * h];
   }
 
   // Play: a timer runs while the state plays, one tick a step.
@@ -468,6 +611,20 @@
       if (from === columns.from && to === columns.to) return;
       makeColumns(search, from, to);
       for (let v = from; v < to; v++) paintColumn(search, v, drawn.view);
+    });
+  }, { passive: true });
+
+  // A windowed lists panel makes the rows that scrolled into view, once a frame at most.
+  let rowsPending = false;
+  $("lists").addEventListener("scroll", () => {
+    if (!rows.height) return;
+    rows.scroll = $("lists").scrollTop;
+    if (rowsPending) return;
+    rowsPending = true;
+    requestAnimationFrame(() => {
+      rowsPending = false;
+      const [from, to] = rowsInView(state.search, rows.scroll);
+      if (from !== rows.from || to !== rows.to) makeRows(state.search, from, to);
     });
   }, { passive: true });
 
@@ -711,6 +868,13 @@
     $("handout").replaceChildren(...parts);
   }
   window.addEventListener("beforeprint", buildHandout);
+  window.addEventListener("beforeprint", () => { // the drawing as it is, whole
+    if (drawn === null) return;
+    for (const v of later.vertices) paintVertexNow(state.search, v);
+    for (const e of later.edges) paintEdgeNow(state.search, e);
+    later.vertices.clear();
+    later.edges.clear();
+  });
   $("print").addEventListener("click", () => { buildHandout(); window.print(); });
 
   // Buttons, slider, speed, address and clicks, each one message.
