@@ -148,7 +148,7 @@ def blanks_stripped(out, every):
     other (every 2): the capture of an editor, or one pasted together."""
     lines = out.split(b"\n")
     return b"\n".join(line.rstrip(b" ") if i % every == 0 else line
-                       for i, line in enumerate(lines))
+                      for i, line in enumerate(lines))
 
 
 def check_pairs(program, tool, out, did):

@@ -6,12 +6,13 @@ The input is read in large blocks. Before anything is looked for, a block is mad
 a byte-order mark goes (UTF-16 is read as such), a capture wrapped at a fixed width is joined
 again when that can be done without doubt, every run of blanks becomes one space and the
 blanks at the starts of lines go, as does the one at a line's end when the line is taken, so
-that lines compare modulo the blanks that editors and terminals change. Only a few kinds of line can change what is drawn (a session's start, a
-listing's header, a pair prompt, a root being built, the search's trace and dump, and a line
-of a listing that stands under no header); they are found with bytes.find, and the lines
-between them are counted, never split. A listing is kept as its bytes and read only if no
-later listing replaces it; it is compared with the one before it, to tell the pair entered:
-as it stands, and only when that fails without the blanks its lines end with."""
+that lines compare modulo the blanks that editors and terminals change. Only a few kinds of
+line can change what is drawn (a session's start, a listing's header, a pair prompt, a root
+being built, the search's trace and dump, and a line of a listing that stands under no
+header); they are found with bytes.find, and the lines between them are counted, never
+split. A listing is kept as its bytes and read only if no later listing replaces it; it is
+compared with the one before it, to tell the pair entered: as it stands, and only when that
+fails without the blanks its lines end with."""
 
 import codecs
 import enum
