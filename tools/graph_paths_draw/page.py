@@ -1,6 +1,7 @@
 """The self-contained page that a browser steps through."""
 
 import base64
+import bisect
 import hashlib
 import json
 import math
@@ -136,7 +137,7 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
             gaps = [(around[(i + 1) % len(around)] - a) % (2 * math.pi) or 2 * math.pi
                     for i, a in enumerate(around)]
             candidates = []
-            for i in sorted(range(len(gaps)), key=lambda i: -gaps[i]):
+            for i in sorted(range(len(gaps)), key=lambda i: -gaps[i])[:GAPS_TRIED]:
                 candidates += [around[i] + gaps[i] * t for t in (0.5, 0.3, 0.7, 0.15, 0.85)]
         # What a label of this vertex can meet at all, looked up once: the discs and the
         # labels placed that are within reach of any of its spots.
@@ -152,13 +153,14 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
                  if abs((b[0] + b[2]) / 2 - x) < reach and abs((b[1] + b[3]) / 2 - y) < reach]
         r2 = disc_r * disc_r
         best = None
+        corner = math.hypot(half, LABEL_HALF_HEIGHT)
         for a, far in [(a, far) for far in (away, far_most) for a in candidates]:
             cx, cy = x + far * math.cos(a), y + far * math.sin(a)
             left, top = cx - half, cy - LABEL_HALF_HEIGHT
             right, bottom = cx + half, cy + LABEL_HALF_HEIGHT
             box = (left, top, right, bottom)
             cost = 0
-            for b in around:
+            for b in _toward(around, a, corner, far):
                 if _crosses(box, x, y, b, far + half + LABEL_HALF_HEIGHT):
                     cost += 2
             for ux, uy in others:
@@ -179,6 +181,25 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
                            int((box[1] + box[3]) / 2 // cell)), []).append(box)
         spots.append((dx, dy))
     return spots
+
+
+GAPS_TRIED = 12  # a vertex of more edges tries its widest gaps only
+
+
+def _toward(around, a, corner, far):
+    """The angles of the sorted list around that a label at angle a, distance far, whose box
+    lies within corner of its centre, may cross: those within the angle the box subtends, or
+    all when the box may hold the vertex's centre."""
+    if len(around) <= 8 or corner >= far:
+        return around
+    spread = math.asin(corner / far) + 1e-9
+    a = math.remainder(a, 2 * math.pi)
+    found = []
+    for shift in (-2 * math.pi, 0.0, 2 * math.pi):  # the list's angles lie in [-pi, pi]
+        low = bisect.bisect_left(around, a - spread + shift)
+        high = bisect.bisect_right(around, a + spread + shift)
+        found += around[low:high]
+    return found
 
 
 def _crosses(box, x, y, angle, length):
