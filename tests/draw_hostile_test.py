@@ -468,7 +468,7 @@ def page_faults(tool, scratch):
     UTF-8, empty or name an @word@ that page.py does not fill names the source and its folder.
     Standard error is compared whole."""
     results = []
-    session = program_shaped_output(3000, [(v, v + 1) for v in range(2999)], 0)
+    session = program_shaped_output(3000, [(v, (v + 1) % 3000) for v in range(3000)], 0)
     empty = os.path.join(scratch, "no-plugins")
     os.makedirs(empty)
     done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,

@@ -177,6 +177,8 @@ class RealLayouts(unittest.TestCase):
         cases["a root alone and one vertex alone"] = search_of(2, [])
         cases["a root alone and a path of 500"] = search_of(501, path_edges(1, 500))
         cases["one piece, all reached"] = search_of(6, path_edges(0, 6))
+        cases["a reached path of 500 and pieces of every shape"] = search_of(
+            *mixed_graph(path_edges(0, 500), 500))
         for name, search in cases.items():
             with self.subTest(name):
                 layout = LAYOUT.lay_out(search)
@@ -197,6 +199,23 @@ class RealLayouts(unittest.TestCase):
         lines = [d for (u, _), d in lengths.items() if u < 1 + 5 + 6 + 4 + 40 + 5]
         self.assertLessEqual(max(lines), 1.6 * size + 1e-6)
 
+    def test_a_long_reached_path_is_folded_by_the_drawer(self):
+        # Beyond the vertices neato lays out, a path the search reaches needs no Graphviz (the
+        # one on the PATH fails): it is folded in rows, each neighbour a step or a row away.
+        search = search_of(500, path_edges(0, 500))
+        folder = os.path.join(SCRATCH, "long-reached-path")
+        fake_dot(folder, "#!/bin/sh\nexit 1\n")
+        path = os.environ["PATH"]
+        os.environ["PATH"] = folder
+        try:
+            layout = LAYOUT.lay_out(search)
+        finally:
+            os.environ["PATH"] = path
+        size = 2 * layout.radius + 20
+        steps = [math.dist(layout.positions[v], layout.positions[v + 1]) for v in range(499)]
+        self.assertLessEqual(max(steps), 1.6 * size + 1e-6)
+        self.assertGreaterEqual(min(steps), size)
+
     def test_a_tree_hangs_from_its_centre(self):
         # Three legs of three from vertex 1: hung from 1, three layers of a tree below it.
         legs = [(1, 2), (2, 3), (3, 4), (1, 5), (5, 6), (6, 7), (1, 8), (8, 9), (9, 10)]
@@ -210,7 +229,8 @@ class RealLayouts(unittest.TestCase):
 # itself), each row its script and what the drawer must say.
 
 TRIANGLE_AND_ONE = program_shaped_output(4, [(0, 1), (1, 2), (0, 2)], 0)
-LONG_PATH = program_shaped_output(5000, path_edges(0, 5000), 0)  # more DOT than a pipe holds
+# A long cycle, which goes to Graphviz whole: more DOT than a pipe holds.
+LONG_CYCLE = program_shaped_output(5000, path_edges(0, 5000) + [(4999, 0)], 0)
 
 
 def fake_dot(folder, script, mode=0o755):
@@ -224,7 +244,7 @@ def fake_dot(folder, script, mode=0o755):
 
 FAILURES = [
     # name, the fake dot, the input, the refusal ({dot} is the fake's path)
-    ("exits 0 with no output, before reading its input", "#!/bin/sh\nexit 0\n", LONG_PATH,
+    ("exits 0 with no output, before reading its input", "#!/bin/sh\nexit 0\n", LONG_CYCLE,
      "dot's output is not a layout: it is empty"),
     ("exits 0 with a line that is no layout",
      "#!/bin/sh\n/bin/cat > /dev/null\necho 'node v0 left right 1 1'\n", TRIANGLE_AND_ONE,
