@@ -69,14 +69,10 @@ def lay_out(search, timeout=DEFAULT_TIMEOUT, progress=_quiet):
     deadline = time.monotonic() + timeout
     graphviz = _Graphviz(deadline, timeout)
     reached = search.order
-    lists = search.lists
-    degrees = [len(lists.get(v, ())) for v in reached]
-    if len(reached) > NEATO_LIMIT and sum(degrees) == 2 * (len(reached) - 1) \
-            and max(degrees) <= 2:
+    if len(reached) > NEATO_LIMIT and _shape(reached, search.lists) == "path":
         # A long path: folded in rows as the pieces never reached are, where Graphviz would
         # take a second to untangle the coil it makes of it.
-        step, layer = size * 1.3, size * 1.6
-        positions = _measured(_path(reached, lists, step, layer))[0]
+        positions = _measured(_path(reached, search.lists, *_spacing(size)))[0]
     elif len(reached) > 1:
         progress(f"laying out the {len(reached):,} vertices reached")
         where = set(reached)
@@ -127,22 +123,38 @@ def _pieces(search, reached):
 # the positions by vertex, y downwards, from (0, 0) to (width, height) for the vertices'
 # centres.
 
+def _spacing(size):
+    """The drawer's own spacing for vertices of the given room: between neighbours in a row or
+    in a layer of a tree, and between the layers of a tree and the rows of a folded path."""
+    return size * 1.3, size * 1.6
+
+
+def _shape(piece, lists):
+    """What a piece (a connected part of the graph) is, by its vertices' degrees: "alone",
+    "path", "tree" or "cycle", or None for any other."""
+    k = len(piece)
+    degrees = [len(lists.get(v, ())) for v in piece]
+    edges = sum(degrees) // 2
+    if k == 1:
+        return "alone"
+    if edges == k - 1:
+        return "path" if max(degrees) <= 2 else "tree"
+    return "cycle" if edges == k and max(degrees) == 2 else None
+
+
 def _unreached(search, pieces, size, graphviz):
     lists = search.lists
-    step = size * 1.3      # between neighbours in a row, or in a layer of a tree
-    layer = size * 1.6     # between the layers of a tree and the rows of a folded path
+    step, layer = _spacing(size)
     drawn, by_graphviz = [None] * len(pieces), []
     for i, piece in enumerate(pieces):
-        k = len(piece)
-        degrees = [len(lists.get(v, ())) for v in piece]
-        edges = sum(degrees) // 2
-        if k == 1:
+        shape = _shape(piece, lists)
+        if shape == "alone":
             drawn[i] = {piece[0]: (0.0, 0.0)}
-        elif edges == k - 1 and max(degrees) <= 2:
+        elif shape == "path":
             drawn[i] = _path(piece, lists, step, layer)
-        elif edges == k - 1 and k <= TREE_LIMIT:
+        elif shape == "tree" and len(piece) <= TREE_LIMIT:
             drawn[i] = _tree(piece, lists, step, layer)
-        elif edges == k and max(degrees) == 2 and k <= CYCLE_LIMIT:
+        elif shape == "cycle" and len(piece) <= CYCLE_LIMIT:
             drawn[i] = _cycle(piece, lists, step)
         else:
             by_graphviz.append(i)
@@ -300,7 +312,7 @@ def arrange(reached, pieces, radius, n, root):
     if not pieces:
         return Layout(positions, radius, (x0, y0, x1, y1), None, (x0, y0, x1, y1))
     size = 2 * radius + 20
-    step, layer = size * 1.3, size * 1.6
+    step, layer = _spacing(size)
     pieces = sorted(pieces, key=lambda p: (-len(p[0]), -p[2], -p[1]))
     area = sum((w + step) * (h + layer) for _, w, h in pieces)
     widest = max(w for _, w, _ in pieces)
