@@ -106,9 +106,7 @@ def _entries(text, pattern=ENTRIES, start=0, end=None):
 def _list_of(text, vertex, start=0, end=None):
     """The ids of a listing's or a trace's line "V: A, B," in text[start:end], for the vertex
     given, or None."""
-    end = len(text) if end is None else end
-    if end > start and text[end - 1] == 32:  # the blank a line of the program's ends with
-        end -= 1
+    end = _content_end(text, start, len(text) if end is None else end)
     head = b"%d:" % vertex
     if not text.startswith(head, start, end):
         return None
@@ -141,9 +139,15 @@ def _canonical(block):
     return block[1:] if block[:1] == b" " else block
 
 
+def _content_end(text, start, end):
+    """Where the line text[start:end] ends without the one blank it may end with (the program
+    ends every line of a listing with one)."""
+    return end - 1 if end > start and text[end - 1] == 32 else end
+
+
 def _line(block, start, end):
     """The canonical line block[start:end]: without the blank it may end with."""
-    return block[start:end - 1] if end > start and block[end - 1] == 32 else block[start:end]
+    return block[start:_content_end(block, start, end)]
 
 
 def _trimmed(listing):
