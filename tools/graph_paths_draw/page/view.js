@@ -144,7 +144,7 @@
   // that each is one line high. listRows[v] is v's row, or undefined while it is not made.
   let listRows = [];
   let rows = { from: 0, to: 0, height: 0, view: 0, top: 0, scroll: 0 };
-  let listScroll = null; // where render scrolls the panel to, at its end
+  let rowToShow = -1; // the row render scrolls the panel to, at its end
   function listRow(search, v) {
     const li = document.createElement("li");
     li.dataset.vertex = String(v);
@@ -207,35 +207,31 @@
     markRow(was, false);
     drawn.lists = marks;
     markRow(marks, true);
-    if (marks.row >= 0 && was.row !== marks.row) listScroll = scrollFor(search, marks.row);
+    if (marks.row >= 0 && was.row !== marks.row) rowToShow = marks.row;
   }
-  // Where the panel scrolls to for the row of v to be in its view, or null where it is; a
-  // windowed panel makes the rows there at once, from what it measured when it was painted:
-  // nothing is read from the layout between the writes of a render.
-  function scrollFor(search, v) {
-    if (!rows.height) {
-      const row = listRows[v];
-      const panel = $("lists");
-      return () => {
-        if (!row) return null;
-        const top = row.offsetTop - panel.offsetTop;
-        if (top >= panel.scrollTop && top + row.offsetHeight <= panel.scrollTop + panel.clientHeight)
-          return null;
-        return top - panel.clientHeight / 3;
-      };
+  // The row marked is scrolled into the panel's view, never the page: at the end of render,
+  // once all is written. A windowed panel works it out from what it measured when it was
+  // painted and makes the rows there; a small one reads the layout (a read between writes
+  // lays out twice).
+  function keepRowInView(search) {
+    const v = rowToShow;
+    rowToShow = -1;
+    if (v < 0) return;
+    const panel = $("lists");
+    if (rows.height) {
+      const top = rows.top + v * rows.height;
+      if (top >= rows.scroll && top + rows.height <= rows.scroll + rows.view) return;
+      rows.scroll = Math.max(0, top - rows.view / 3);
+      const [from, to] = rowsInView(search, rows.scroll);
+      if (from !== rows.from || to !== rows.to) makeRows(search, from, to);
+      panel.scrollTop = rows.scroll;
+      return;
     }
-    const top = rows.top + v * rows.height;
-    if (top >= rows.scroll && top + rows.height <= rows.scroll + rows.view) return null;
-    const scroll = Math.max(0, top - rows.view / 3);
-    const [from, to] = rowsInView(search, scroll);
-    if (from !== rows.from || to !== rows.to) makeRows(search, from, to);
-    rows.scroll = scroll;
-    return () => scroll;
-  }
-  function keepRowInView() {
-    const scroll = listScroll === null ? null : listScroll();
-    listScroll = null;
-    if (scroll !== null) $("lists").scrollTop = scroll;
+    const row = listRows[v];
+    const top = row.offsetTop - panel.offsetTop;
+    if (top < panel.scrollTop || top + row.offsetHeight > panel.scrollTop + panel.clientHeight) {
+      panel.scrollTop = top - panel.clientHeight / 3;
+    }
   }
 
   // The drawing's one tab stop, on state.focus; the focus follows it when it is in the drawing
@@ -384,28 +380,25 @@
     later.pending = true;
     requestAnimationFrame(() => {
       later.pending = false;
-      const search = state.search;
-      if (drawn === null || drawn.search !== search) {
-        later.vertices.clear();
-        later.edges.clear();
-        return;
-      }
-      let count = 0;
-      for (const v of later.vertices) {
-        later.vertices.delete(v);
-        paintVertexNow(search, v);
-        for (const e of incident[v]) {
-          later.edges.delete(e);
-          paintEdgeNow(search, e);
-        }
-        if (++count === LATER) break;
-      }
-      if (!later.vertices.size) {
-        for (const e of later.edges) paintEdgeNow(search, e);
-        later.edges.clear();
-      }
+      paintPending(LATER);
       if (later.vertices.size || later.edges.size) paintLater();
     });
+  }
+  // Up to count of the vertices waiting, with their edges, and the edges alone once no
+  // vertex waits.
+  function paintPending(count) {
+    const search = state.search;
+    for (const v of later.vertices) {
+      if (count-- === 0) return;
+      later.vertices.delete(v);
+      paintVertexNow(search, v);
+      for (const e of incident[v]) {
+        later.edges.delete(e);
+        paintEdgeNow(search, e);
+      }
+    }
+    for (const e of later.edges) paintEdgeNow(search, e);
+    later.edges.clear();
   }
 
   function render() {
@@ -499,7 +492,7 @@
       drawn.zoom = state.zoom;
     }
     if (target) graph.scrollTo(...target);
-    keepRowInView();
+    keepRowInView(search);
     keepTimer();
   }
 
@@ -868,13 +861,7 @@
     $("handout").replaceChildren(...parts);
   }
   window.addEventListener("beforeprint", buildHandout);
-  window.addEventListener("beforeprint", () => { // the drawing as it is, whole
-    if (drawn === null) return;
-    for (const v of later.vertices) paintVertexNow(state.search, v);
-    for (const e of later.edges) paintEdgeNow(state.search, e);
-    later.vertices.clear();
-    later.edges.clear();
-  });
+  window.addEventListener("beforeprint", () => paintPending(Infinity)); // the drawing, whole
   $("print").addEventListener("click", () => { buildHandout(); window.print(); });
 
   // Buttons, slider, speed, address and clicks, each one message.
