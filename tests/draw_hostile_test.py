@@ -24,7 +24,7 @@ import tempfile
 import time
 
 from support.report import error_line_problems, report_cases
-from support.sessions import program_shaped_output
+from support.sessions import blanks_stripped, program_shaped_output
 from support.terminal import read_all
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -96,13 +96,6 @@ def file_of(relative):
 def example(name):
     """The program's output for one of the shipped examples."""
     return program(file_of(f"examples/{name}.txt"))
-
-
-def blanks_stripped(data, chosen):
-    """data with the blanks at the ends of the lines chosen(line number) stripped: the capture
-    of a session edited in part, or pasted together from two copies."""
-    lines = data.split(b"\n")
-    return b"\n".join(line.rstrip(b" ") if chosen(i) else line for i, line in enumerate(lines))
 
 
 def tree_of(name):

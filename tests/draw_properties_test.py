@@ -32,7 +32,7 @@ from support.pool import Pool
 from support.program import output_of, what_the_program_did
 from support.replay import replay
 from support.report import report_cases
-from support.sessions import session
+from support.sessions import blanks_stripped, session
 from support.tool import load_tool, run_in_process
 
 TREE_LINE = re.compile(r"((?:│   |    )*)(├── |└── )(\d+)")
@@ -143,14 +143,6 @@ def check_steps(steps, n, root, from_vertex, order, adjacency):
     return problems
 
 
-def blanks_stripped(out, every):
-    """out with the blanks its lines end with stripped from every line (every 1) or every
-    other (every 2): the capture of an editor, or one pasted together."""
-    lines = out.split(b"\n")
-    return b"\n".join(line.rstrip(b" ") if i % every == 0 else line
-                      for i, line in enumerate(lines))
-
-
 def check_pairs(program, tool, out, did):
     """The pairs the reader tells from the listings, entered again from the start, must build
     the very listing the search ran over, and every pair must be one the program accepted;
@@ -160,7 +152,7 @@ def check_pairs(program, tool, out, did):
     if pairs is None:
         return ["the pairs are unknown, yet every listing is whole"]
     for every in (1, 2):
-        bent = tool.parse(io.BytesIO(blanks_stripped(out, every))).pairs
+        bent = tool.parse(io.BytesIO(blanks_stripped(out, lambda i: i % every == 0))).pairs
         if bent != pairs:
             return [f"with the blanks at the ends of every {every} lines stripped, the pairs "
                     f"are {bent if bent is None else bent[:20]}, not {pairs[:20]}"]

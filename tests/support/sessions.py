@@ -91,6 +91,13 @@ def program_shaped_output(n, edges, root):
     return "".join(out).encode()
 
 
+def blanks_stripped(data, chosen):
+    """data with the blanks at the ends of the lines chosen(line number) stripped: the capture
+    of an editor, or one pasted together from two copies."""
+    lines = data.split(b"\n")
+    return b"\n".join(line.rstrip(b" ") if chosen(i) else line for i, line in enumerate(lines))
+
+
 def shaped_random_edges(n, seed, extra=None):
     """The edges of a connected random graph on n vertices: a random tree and extra (n unless
     told) more random pairs, without loops or repeats."""
