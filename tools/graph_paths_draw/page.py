@@ -142,7 +142,8 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
         # What a label of this vertex can meet at all, looked up once: the discs and the
         # labels placed that are within reach of any of its spots.
         far_most = away * 1.4
-        reach = far_most + disc_r + math.hypot(half, LABEL_HALF_HEIGHT) + 1
+        corner = math.hypot(half, LABEL_HALF_HEIGHT)  # from a label's centre to its corners
+        reach = far_most + disc_r + corner + 1
         others = []
         for u in near(discs, x, y, reach):
             ux, uy = positions[u]
@@ -153,7 +154,6 @@ def _label_spots(n, edges, positions, away, radius=0.0, texts=None):
                  if abs((b[0] + b[2]) / 2 - x) < reach and abs((b[1] + b[3]) / 2 - y) < reach]
         r2 = disc_r * disc_r
         best = None
-        corner = math.hypot(half, LABEL_HALF_HEIGHT)
         for a, far in [(a, far) for far in (away, far_most) for a in candidates]:
             cx, cy = x + far * math.cos(a), y + far * math.sin(a)
             left, top = cx - half, cy - LABEL_HALF_HEIGHT
