@@ -248,7 +248,8 @@ CASES = [
      "no completed search: the input holds no graph-paths session", None),
     ("root-line-with-junk-after-the-id",
      lambda: program(TRIANGLE).replace(b"vertex # 0\n", b"vertex # 0x\n"), "", "", 1,
-     "no completed search: the session ended before its search", None),
+     "no completed search: line 26 does not read as the program writes the root of the search "
+     "that follows it", None),
     ("not-enough-memory-for-the-graph",
      lambda: file_of("tests/transcripts/huge-count-out-of-memory.out"), "", "", 1,
      "no completed search: the session ended before its search", None),
@@ -310,13 +311,15 @@ CASES = [
      "", 0, note(90, "it ends before its search", 62), tree_of("cycle")),
     ("later-session-whose-count-line-has-text-after-it",
      cycle_then(lambda: example("grid").replace(b"(inclusive)\n", b"(inclusive)x\n", 1)), "",
-     "", 0, note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+     "", 0, note(90, "line 91 does not read as the program writes the vertex count", 62),
+     tree_of("cycle")),
     ("no-session-with-a-whole-search", lambda: grid_cut_at(280) + b"".join(
         example("cycle").splitlines(keepends=True)[:70]), "",
      "", 1, "no completed search: the input ends in the trace of the search from 0", None),
     ("count-just-past-its-lower-bound",
      lambda: example("cycle").replace(b"zero to 5 (inclusive)", b"zero to -2 (inclusive)"), "",
-     "", 1, "no completed search: no vertex count was accepted", None),
+     "", 1, "no completed search: line 2 does not read as the program writes the vertex count",
+     None),
     ("count-at-its-lower-bound", lambda: program(b"1\n-1 -1\n0\n"), "", "", 0, "", "0\n"),
     # Damage in a refused root's lines leaves the search that follows it whole.
     ("echo-after-a-refused-root",
