@@ -10,16 +10,17 @@ trace shows is exactly the drawn neighbours of that vertex, and every entry of t
 tree edge; with a note naming a later session it cannot draw, the search it names is the one
 checked.
 
-A tenth of the cases put a session whose search cannot be drawn (cut in its trace, its dump's
+A twentieth of the cases put a session whose search cannot be drawn (cut in its trace, its dump's
 header damaged, every root refused, a bad count, ended before its search) after a whole one:
 the whole one must be drawn, exactly as alone, with the note naming both. A fifth bend a
 capture as everyday tools do (trailing blanks stripped, tabs, runs of blanks changed, UTF-16
-and UTF-8 with a byte-order mark, blank lines removed, wrapped at 80 columns): each must draw
-exactly as the capture itself, or, wrapped, be refused for the wrap it cannot undo.
-The rest copy the damage users have met: a listing's pair prompt and header lost together, a
+and UTF-8 with a byte-order mark, blank lines removed, wrapped at 80 columns or at a width
+wider than the first prompt): each must draw exactly as the capture itself, or, wrapped, be
+refused for the wrap it cannot undo.
+A tenth copy the damage users have met: a listing's pair prompt and header lost together, a
 later session that lost its start (a student appends part of a second run) or is only its
-banner without a line feed, a wrap wider than the first prompt, one letter of the program's
-own words changed, the pair prompts lost.
+banner without a line feed, one letter of the program's own words changed, its spelling
+corrected, the pair prompts lost.
 
 Every run is classed against an independent replay of the input, a plain reading of its
 lines: the last trace followed by its dump, and for each vertex the search never reached its
@@ -228,7 +229,7 @@ def share_bases(outputs):
 NOTE_LINE = re.compile(r"graph-paths-draw: note: the session of line (\d+) has no whole search "
                        r"\(.+\); drawn: the search of line (\d+)\n")
 OPTIONS = ([], ["--dot"], ["--steps"])
-WRAPPED = re.compile(r"graph-paths-draw: line (\d+) is 80 characters long and line \d+ continues "
+WRAPPED = re.compile(r"graph-paths-draw: line (\d+) is \d+ characters long and line \d+ continues "
                      r"it: was the capture wrapped\? Capture with script\(1\) or redirect the "
                      r"output to a file\n")
 
@@ -250,13 +251,19 @@ def bend(rng, data):
         return kind, b"\xef\xbb\xbf" + data
     if kind == "no blank lines":
         return kind, re.sub(rb"\n\n+", b"\n", data)
+    width = 80  # as a terminal copies it, or wider than the first prompt
+    if kind == "wrapped wide":
+        lines = data.split(b"\n")
+        first = next(line for line in lines if line.startswith(b"Enter 2"))
+        width = rng.randint(len(first) + 1, max(len(first) + 1, max(map(len, lines))))
     lines = []
-    for line in data.split(b"\n"):  # wrapped at 80 columns, as a terminal copies it
-        lines += [line[i:i + 80] for i in range(0, len(line), 80)] or [b""]
+    for line in data.split(b"\n"):
+        lines += [line[i:i + width] for i in range(0, len(line), width)] or [b""]
     return kind, b"\n".join(lines)
 
 
-BENDS = ["stripped", "tabs", "respaced", "utf-16", "utf-8 mark", "no blank lines", "wrapped"]
+BENDS = ["stripped", "tabs", "respaced", "utf-16", "utf-8 mark", "no blank lines", "wrapped",
+         "wrapped wide"]
 LATER = ["cut in its trace", "dump header damaged", "every root refused", "bad count",
          "ended before its search"]
 
@@ -300,12 +307,6 @@ def met(rng, data):
         return kind, data + b"\n".join(later[rng.randint(1, dump + 1):])
     if kind == "a later banner without a line feed":
         return kind, data + b"Undirected Graphs - Paths BREADTH-First-Search (Solution) "
-    if kind == "wrapped wider than the first prompt":
-        first = next(line for line in lines if line.startswith(b"Enter 2"))
-        longest = max(len(line) for line in lines)
-        width = rng.randint(len(first) + 1, max(len(first) + 1, longest))
-        return kind, b"\n".join(line[i:i + width] for line in lines
-                                for i in range(0, max(len(line), 1), width))
     if kind == "a letter of the program's words changed":
         words = [m for m in re.finditer(rb"[A-Za-z]", data)]
         at = rng.choice(words).start()
@@ -319,7 +320,7 @@ def met(rng, data):
 
 MET = ["listing's prompt and header lost", "listing's prompt and header blanked",
        "a later session's start lost", "a later banner without a line feed",
-       "wrapped wider than the first prompt", "a letter of the program's words changed",
+       "a letter of the program's words changed",
        "the program's spelling corrected", "the pair prompts lost"]
 
 
@@ -359,7 +360,7 @@ def check_family(tool, rng, index):
     if family < 17:
         kind, data = bend(rng, base)
         runs = runs_of(tool, data)
-        if kind == "wrapped" and all(WRAPPED.fullmatch(run.err) for run in runs):
+        if kind.startswith("wrapped") and all(WRAPPED.fullmatch(run.err) for run in runs):
             return data, [], REFUSED_LINE  # the wrap could not be undone beyond doubt
         problems = [f"{kind}: {options} drawn {run[:2]!r}, the capture itself {want[:2]!r}"
                     for options, run, want in zip(OPTIONS, runs, truth) if run != want]

@@ -23,6 +23,7 @@ LIST_LINE = re.compile(rb"^%s:(?: |$)" % _ID, re.M)
 # A line that is a dump, as the program writes it: a list of ids and -1, the root's entry among
 # them.
 DUMP_LINE = re.compile(rb"^(?:%s, )*-1,(?: (?:-1|%s),)* ?$" % (_ID, _ID), re.M)
+DUMP_START = re.compile(rb"(?:%s, )*-1," % _ID)  # how a dump begins
 # An id added at the end of a listing's line, whose lines end with a blank or not: " 5," or
 # "5, " before the line feed.
 INSERTED = re.compile(rb"(?: (%s),|(%s), )(?=\n)" % (_ID, _ID))
