@@ -272,7 +272,7 @@ FAILURES = [
 class FailingGraphviz(unittest.TestCase):
     def run_with(self, folder, data, *options):
         environment = dict(os.environ, PATH=folder)
-        return run_command(LAUNCHER, data, "--html", *options, env=environment, timeout=60)
+        return run_command(LAUNCHER, data, "--html", *options, env=environment, timeout=hang.bound(60))
 
     def assert_refused(self, done, error):
         self.assertEqual(done.returncode, 2)
@@ -317,7 +317,7 @@ class FailingGraphviz(unittest.TestCase):
                   f'(/bin/cat /dev/zero > "{full}/filler" 2>/dev/null; true) && '
                   f'TMPDIR="{full}" "{LAUNCHER}" --html "{session}"')
         done = subprocess.run(["unshare", "-rm", "sh", "-c", script], capture_output=True,
-                              timeout=60)
+                              timeout=hang.bound(60))
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         self.assertIn(b"data-vertex", done.stdout)
 
@@ -345,7 +345,7 @@ class HangingGraphviz(unittest.TestCase):
         drawer = subprocess.Popen([LAUNCHER, "--html", *options, session],
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=dict(os.environ, PATH=folder))
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + hang.bound(30)
         while not os.path.exists(pid_file):
             if time.monotonic() > deadline or drawer.poll() is not None:
                 drawer.kill()
@@ -355,7 +355,7 @@ class HangingGraphviz(unittest.TestCase):
             return drawer, int(f.read())
 
     def assert_ended(self, pid):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + hang.bound(10)
         while alive(pid) and time.monotonic() < deadline:
             time.sleep(0.05)
         if alive(pid):
@@ -364,7 +364,7 @@ class HangingGraphviz(unittest.TestCase):
 
     def test_the_time_limit_stops_it_and_says_so(self):
         drawer, dot = self.start("limit", "--layout-timeout", "0.5")
-        out, err = drawer.communicate(timeout=60)
+        out, err = drawer.communicate(timeout=hang.bound(60))
         self.assertEqual(drawer.returncode, 2)
         self.assertEqual(out, b"")
         self.assertEqual(err.decode().splitlines(),
@@ -378,7 +378,7 @@ class HangingGraphviz(unittest.TestCase):
             with self.subTest(sent.name):
                 drawer, dot = self.start(sent.name)
                 drawer.send_signal(sent)
-                out, err = drawer.communicate(timeout=60)
+                out, err = drawer.communicate(timeout=hang.bound(60))
                 self.assertIn(drawer.returncode, statuses)
                 self.assertNotIn(b"Traceback", err)
                 self.assert_ended(dot)
