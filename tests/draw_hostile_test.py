@@ -465,8 +465,8 @@ def page_faults(tool, scratch):
     session = program_shaped_output(3000, [(v, (v + 1) % 3000) for v in range(3000)], 0)
     empty = os.path.join(scratch, "no-plugins")
     os.makedirs(empty)
-    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=hang.bound(120),
-                          env=dict(os.environ, GVBINDIR=empty))
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True,
+                          timeout=hang.bound(120), env=dict(os.environ, GVBINDIR=empty))
     results.append(("html-with-graphviz-without-plugins", page_fault_problems(
         done, 'dot failed: There is no layout engine support for "sfdp"')))
     small = program(TRIANGLE)

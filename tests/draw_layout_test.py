@@ -272,7 +272,8 @@ FAILURES = [
 class FailingGraphviz(unittest.TestCase):
     def run_with(self, folder, data, *options):
         environment = dict(os.environ, PATH=folder)
-        return run_command(LAUNCHER, data, "--html", *options, env=environment, timeout=hang.bound(60))
+        return run_command(LAUNCHER, data, "--html", *options, env=environment,
+                           timeout=hang.bound(60))
 
     def assert_refused(self, done, error):
         self.assertEqual(done.returncode, 2)

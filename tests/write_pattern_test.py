@@ -30,7 +30,8 @@ PROMPT_ENDS = [b"(ex: 6)? ", b"(separated by a space, then return): ",
 
 def run(program, library, data, log):
     env = preload_environment(library, GRAPH_PATHS_WRITE_LOG=log)
-    done = subprocess.run([program], input=data, capture_output=True, env=env, timeout=hang.bound(60))
+    done = subprocess.run([program], input=data, capture_output=True, env=env,
+                          timeout=hang.bound(60))
     with open(log) as f:
         ends = {int(line) for line in f}
     return done.stdout, ends
