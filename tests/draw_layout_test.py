@@ -386,15 +386,16 @@ class HangingGraphviz(unittest.TestCase):
 
 
 class LayoutTimeoutOption(unittest.TestCase):
-    def test_a_time_limit_must_be_a_number_of_seconds_above_zero(self):
-        for given in ("0", "-1", "abc", "nan", "inf", ""):
+    def test_a_time_limit_must_be_a_number_of_seconds_above_zero_and_at_most_a_day(self):
+        for given in ("0", "-1", "abc", "nan", "inf", "", "86400.5", "2147484", "1e300"):
             with self.subTest(given):
                 done = run_command(LAUNCHER, TRIANGLE_AND_ONE, "--html", "--layout-timeout",
                                    given)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stderr.decode().splitlines(),
                                  [f"graph-paths-draw: argument --layout-timeout: {given!r} is "
-                                  f"not a number of seconds above 0 (see --help)"])
+                                  f"not a number of seconds above 0 and at most 86400 (see "
+                                  f"--help)"])
 
 
 def screen_of(output):

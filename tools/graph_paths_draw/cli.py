@@ -19,8 +19,10 @@ STATUS_TEXT = ("Exit status: 0 drawn; 1 the input holds no search that can be dr
 
 
 # The characters a message shows escaped: C0 and C1 controls, DEL, lone surrogates (the bytes
-# of a file name that are no UTF-8) and the line and paragraph separators.
-CONTROL = re.compile("[\x00-\x1f\x7f-\x9f\u2028\u2029\ud800-\udfff]")
+# of a file name that are no UTF-8), the line and paragraph separators, and the bidirectional
+# embeddings, overrides and isolates, which reorder what follows them.
+CONTROL = re.compile("[\x00-\x1f\x7f-\x9f\u2028\u2029\u202a-\u202e\u2066-\u2069"
+                     "\ud800-\udfff]")
 
 
 class _Writer:
@@ -97,11 +99,14 @@ def _arguments(argv, stdout, stderr):
                             "(needs Graphviz's dot)")
     parser.add_argument("--layout-timeout", type=_seconds, default=120.0, metavar="S",
                         help="with --html, stop Graphviz if its layout takes longer than S "
-                             "seconds (default 120)")
+                             f"seconds (default 120, at most {LAYOUT_LIMIT})")
     parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
     parser.add_argument("file", nargs="?", default="-", metavar="FILE",
                         help="graph-paths output to read; - or none for standard input")
     return parser.parse_args(argv)
+
+
+LAYOUT_LIMIT = 86400  # seconds: the longest --layout-timeout, a day
 
 
 def _seconds(text):
@@ -109,8 +114,9 @@ def _seconds(text):
         seconds = float(text)
     except ValueError:
         seconds = 0.0
-    if not 0 < seconds < float("inf"):
-        raise argparse.ArgumentTypeError(f"{text!r} is not a number of seconds above 0")
+    if not 0 < seconds <= LAYOUT_LIMIT:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a number of seconds above 0 and at "
+                                         f"most {LAYOUT_LIMIT}")
     return seconds
 
 

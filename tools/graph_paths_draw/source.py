@@ -8,7 +8,8 @@ over."""
 import codecs
 from array import array
 
-from .program import PAIR_PROMPT, WHOLE_LINES, blanks_gone, is_program_line
+from .program import (DUMP_START, LIST_LINE, PAIR_PROMPT, PROGRAM_LINES, WHOLE_LINES,
+                      blanks_gone, is_program_line)
 from .search import NoSearch
 
 BLOCK = 1 << 23   # the input is read in blocks of at least this many bytes
@@ -34,18 +35,48 @@ def canonical(block):
 
 def _wrap_width(head):
     """The width a capture was wrapped at, from its start, or None: the width of its first pair
-    prompt when that prompt is cut before its end and no whole line is longer."""
+    prompt when that prompt is cut before its end and no whole line is longer; else, when that
+    prompt is whole, the width of the longest lines if each is continued on the next."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
     prompts = [line for line in lines if blanks_gone(line).startswith(PAIR_PROMPT[:14])
                or b"graph(ex: 6)? NOTE:" in blanks_gone(line)]
-    if not prompts or any(whole in blanks_gone(prompts[0])
-                          for whole in (b"then return):", b"(inclusive)")):
+    if not prompts:
         return None
+    if any(whole in blanks_gone(prompts[0]) for whole in (b"then return):", b"(inclusive)")):
+        return _widest_cut(lines)
     width = len(prompts[0].decode("utf-8", "replace"))
     if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
            for line in lines):
         return None
     return width
+
+
+def _widest_cut(lines):
+    """The width of the longest of lines when some of the lines of that width are cut there,
+    and no fewer end there; else None. A line is cut when the next is none the program writes
+    and the logical line joined with it begins as one it writes (a dump, a listing's line, or
+    a line of its own words); it ends there when the next is one the program writes. A capture
+    that is not wrapped has a line the program writes after each of its longest."""
+    widths = [len(line.decode("utf-8", "replace")) for line in lines]
+    width = max(widths, default=0)
+    cut = ended = 0
+    start = b""  # the logical line so far, when the line before was cut
+    for i in range(len(lines) - 1):
+        if widths[i] != width:
+            start = b""
+            continue
+        start += lines[i]
+        before, after = blanks_gone(start), blanks_gone(lines[i + 1])
+        joined = blanks_gone(start + lines[i + 1])
+        if before in WHOLE_LINES or is_program_line(after, before):
+            ended += 1
+            start = b""
+        elif joined.startswith(PROGRAM_LINES) or LIST_LINE.match(joined) or \
+                DUMP_START.match(joined):
+            cut += 1
+        else:
+            return None
+    return width if cut and cut >= ended else None
 
 
 class Source:
