@@ -38,10 +38,12 @@ import argparse
 import codecs
 import os
 import random
+import math
 import re
 import signal
 import sys
 
+from support import hang
 from support.pool import Pool
 from support.program import output_of
 from support.report import report_cases
@@ -54,7 +56,7 @@ DUMP_HEADER = DUMP_LINE.decode().strip()
 NEIGHBOURS = re.compile(r"getAdjVertices\(\) find vertices adjacent to (\d+):((?: \d+,)*)")
 DOT_EDGE = re.compile(r"^    (\d+) -- (\d+) \[style=(\w+)", re.M)
 ECHOES = [b"0 1", b"-1 -1\n", b"3\r\n", b"x", b"\n", b"5", b", ", b"\x1b[A", b"\x00", b"\xff"]
-GUARD_SECONDS = 60
+GUARD_SECONDS = math.ceil(hang.bound(60))
 
 
 def bases(program, seed):

@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+from support import hang
 from support.report import error_line_problems, report_cases
 from support.sessions import blanks_stripped, program_shaped_output
 from support.terminal import read_all
@@ -38,7 +39,7 @@ BROKEN = "the trace of the search from 0 is not that of a breadth-first search: 
 
 
 def program(data):
-    return subprocess.run([PROGRAM], input=data, capture_output=True, timeout=60).stdout
+    return subprocess.run([PROGRAM], input=data, capture_output=True, timeout=hang.bound(60)).stdout
 
 
 def after_line(data, line, extra):
@@ -501,7 +502,7 @@ def run_case(tool, scratch, case):
     err_path = os.path.join(scratch, name + ".err")
     shell = (f"exec 3>\"{err_path}\"; {command} 2>&3" if "2>" not in redirection
              else command)
-    done = subprocess.run(["sh", "-c", shell], capture_output=True, timeout=120,
+    done = subprocess.run(["sh", "-c", shell], capture_output=True, timeout=hang.bound(120),
                           env=environment)
     stderr = open(err_path, "rb").read() if "2>" not in redirection else done.stderr
     problems = []
@@ -554,8 +555,8 @@ def page_faults(tool, scratch):
     session = program_shaped_output(3000, [(v, (v + 1) % 3000) for v in range(3000)], 0)
     empty = os.path.join(scratch, "no-plugins")
     os.makedirs(empty)
-    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
-                          env=dict(os.environ, GVBINDIR=empty))
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True,
+                          timeout=hang.bound(120), env=dict(os.environ, GVBINDIR=empty))
     results.append(("html-with-graphviz-without-plugins", page_fault_problems(
         done, 'dot failed: There is no layout engine support for "sfdp"')))
     small = program(TRIANGLE)
@@ -582,7 +583,7 @@ def page_faults(tool, scratch):
             with open(path, "wb") as f:
                 f.write(change(text))
         done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=small,
-                              capture_output=True, timeout=120)
+                              capture_output=True, timeout=hang.bound(120))
         results.append((name, page_fault_problems(done, error.format(folder))))
     return results
 
@@ -604,7 +605,7 @@ def interrupted(tool, delay):
     time.sleep(delay)
     process.send_signal(signal.SIGINT)
     try:
-        out, err = process.communicate(timeout=30)
+        out, err = process.communicate(timeout=hang.bound(30))
     except subprocess.TimeoutExpired:
         process.kill()
         out, err = process.communicate()
@@ -656,7 +657,7 @@ def memory(tool, scratch):
         with open(path, "wb") as f:
             f.write(data)
         done = subprocess.run([sys.executable, "-c", PEAK, path, tool, *arguments],
-                              capture_output=True, text=True, timeout=300)
+                              capture_output=True, text=True, timeout=hang.bound(300))
         peak = int(done.stdout)
         results.append((f"memory: {what}", [] if peak <= bound + BASE_KIB else [
             f"peak {peak} KiB, the stated bound {bound} KiB and {BASE_KIB} KiB for Python"]))

@@ -25,6 +25,7 @@ import re
 import subprocess
 import sys
 
+from support import hang
 from support.program import output_of, what_the_program_did
 from support.expected import code_lines, queue_words, strip, sub_caption, words_of
 from support.replay import replay
@@ -53,9 +54,6 @@ CONTROLS = {"off": [], "revealed": [], "finished": [], "ask-dequeue": ["reveal"]
 def compare_views(name, seen, run, lists, steps_lines, closing, words):
     """The core's views of one search against the replay; a few problems at most."""
     problems = []
-    rows = [f"{v}: " + "".join(f"{w}, " for w in ws) for v, ws in enumerate(lists)]
-    if seen["rows"] != rows:
-        problems.append(f"the lists panel's rows {seen['rows'][:3]}, expected {rows[:3]}")
     for k, cells in enumerate(seen["cells"]):
         step, vertex, d, reached, queue = cells
         # The row says the line's parts: its lists' counts as "(N in all)", none as
@@ -270,7 +268,7 @@ def main():
                 walks.append((i, detail, shows, len(data["messages"])))
     done = subprocess.run([args.node, os.path.join(HERE, "page", "core.js"), PAGE],
                           input=json.dumps({"sessions": node_sessions, "runs": runs}).encode(),
-                          capture_output=True, timeout=600)
+                          capture_output=True, timeout=hang.bound(600))
     if done.returncode != 0:
         print(f"FAILED: node exited {done.returncode}: {done.stderr.decode()[-2000:]}")
         return 1

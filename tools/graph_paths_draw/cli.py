@@ -247,7 +247,8 @@ def main(argv, stdin, stdout, stderr):
     except _page_failed() as failure:
         _say(stderr, f"{PROG}: {failure}")
         return 2
-    progress.end()
+    finally:
+        progress.end()  # on every way out, an exception's too
     if search.note is not None:
         _say(stderr, f"{PROG}: note: {search.note}")
     return 0
