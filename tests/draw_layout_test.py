@@ -272,6 +272,15 @@ FAILURES = [
      "(the interpreter its first line names is missing)"),
     ("is no program", "neither a script nor a program\n", TRIANGLE_AND_ONE,
      "cannot run Graphviz's dot, {dot}: Exec format error"),
+    # Its output is read up to 256 bytes a vertex and an edge (the triangle's 3 and 3), and
+    # 64 KiB more.
+    ("floods its output, never reading its input",
+     "#!/bin/sh\nexec /usr/bin/yes 'node v0 1 1 1 1'\n", TRIANGLE_AND_ONE,
+     "dot's output is not a layout: it runs past 67,072 bytes, the most read for 6 vertices and "
+     "edges; it was stopped"),
+    ("floods its output after its input", "#!/bin/sh\n/bin/cat > /dev/null\nexec /usr/bin/yes\n",
+     TRIANGLE_AND_ONE, "dot's output is not a layout: it runs past 67,072 bytes, the most read "
+                       "for 6 vertices and edges; it was stopped"),
 ]
 
 
