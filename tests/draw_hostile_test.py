@@ -460,6 +460,9 @@ CASES = [
      lambda: program(TRIANGLE).replace(b"Building", b"Bxilding"), "", "", 1,
      "no completed search: line 26 does not read as the program writes the root of the search "
      "that follows it", None),
+    ("the-root-s-line-lost", lambda: lines_changed(TRIANGLE, 26, 26), "", "", 1,
+     "no completed search: line 26 starts a search, but no line before it builds its root",
+     None),
     ("the-count-line-lost", lambda: program(TRIANGLE).replace(
         b"? NOTE: All vertex IDs must be from zero to 2 (inclusive)", b"?"), "", "", 1,
      "no completed search: line 26 builds a root, but no line of the session of line 1 before "

@@ -45,6 +45,9 @@ KINDS = {None: STARTS, Stage.LOST: STARTS,
          # the lines after the dump (see _after_dump): a session's that come only before one
          Stage.DONE: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.DUMP, M.DUMP_LINE)}
 BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP)
+# The program's lines that may stand before a root's line: when one stands before a search's
+# start, the root's line was lost, not changed.
+AROUND_A_ROOT = (b"Ready to perform", REJECTED, PAIR_PROMPT, LISTING_HEADER)
 
 
 class _Session:
@@ -67,7 +70,8 @@ class _Session:
         self.trace_line = None   # the last line of its trace taken
         self.bad_count = None    # a count's line that does not read as the program's
         self.ahead = None        # a root's line before any count, or
-        self.lost_root = None    # the line before a search's start where no root was built
+        self.lost_root = None    # a search's start with no root built: (its line, the line
+        #                          before it, or None when that line is the program's own)
         self.outcome = None      # a Search, or the NoSearch that says why there is none
 
     def why_not(self):
@@ -83,8 +87,12 @@ class _Session:
             return NoSearch("no completed search: no vertex count was accepted",
                             "no vertex count was accepted")
         if self.lost_root is not None and self.stage in (Stage.COUNT, Stage.REFUSED):
-            return _unread(f"line {self.lost_root} does not read as the program writes the "
-                           f"root of the search that follows it")
+            using, before = self.lost_root
+            if before is None:
+                return _unread(f"line {using} starts a search, but no line before it builds "
+                               f"its root")
+            return _unread(f"line {before} does not read as the program writes the root of "
+                           f"the search that follows it")
         if self.stage is Stage.COUNT:
             return NoSearch("no completed search: the session ended before its search",
                             "it ends before its search")
@@ -245,7 +253,12 @@ class _SessionReader:
             s.stray, s.using, s.lost_root = None, False, None
         elif text == USING:
             if s.lost_root is None:
-                s.lost_root = self.at(self.line_number - 1)
+                start = block.rfind(b"\n", 0, pos - 1)  # the line feed that ends the one before
+                before = line_at(block, block.rfind(b"\n", 0, start) + 1, start)
+                ours = start < 0 or not before or LIST_LINE.match(before) or \
+                    before.startswith(AROUND_A_ROOT)
+                s.lost_root = (self.at(self.line_number),
+                               None if ours else self.at(self.line_number - 1))
         elif s.stage is not Stage.COUNT:
             pass
         elif text.endswith(LISTING_HEADER):
