@@ -99,7 +99,7 @@ class _Session:
         if self.stage is Stage.ROOT and self.stray is not None:
             return _unread(f"line {self.stray} does not read as the program writes the start "
                            f"of the search from {self.root}")
-        if self.stage in (Stage.ROOT, Stage.REFUSED):
+        if self.stage is Stage.REFUSED or (self.stage is Stage.ROOT and not self.using):
             return NoSearch("no completed search: no root was accepted", "no root was accepted")
         if self.stage is Stage.BROKEN:
             return self.broken.refusal(self.root)
@@ -344,7 +344,7 @@ class _SessionReader:
         elif text.startswith(REJECTED):
             s.stage = Stage.REFUSED  # the program asks for another root
         elif text == USING and not s.using:
-            s.using = True
+            s.using, s.trace_line = True, line
         elif s.using and (text == ENQUEUE + b"%d" % s.root or
                           text.startswith((DEQUEUE, NEIGHBOURS, DUMP_HEADER))):
             s.stage, s.trace_line = Stage.SEARCH, line
