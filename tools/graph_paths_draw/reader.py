@@ -68,10 +68,10 @@ class _Session:
         self.replay = None
         self.broken = None       # the BrokenTrace that broke its trace
         self.trace_line = None   # the last line of its trace taken
-        self.bad_count = None    # a count's line that does not read as the program's
-        self.ahead = None        # a root's line before any count, or
-        self.lost_root = None    # a search's start with no root built: (its line, the line
-        #                          before it, or None when that line is the program's own)
+        self.bad_count = None    # a NOTE line that is no count as the program writes it
+        self.ahead = None        # a root's line before any count
+        self.lost_root = None    # a search's start with no root built before it: its line,
+        #                          and the line before (None when that is the program's own)
         self.outcome = None      # a Search, or the NoSearch that says why there is none
 
     def why_not(self):
