@@ -77,7 +77,10 @@ def compare_views(name, seen, run, lists, steps_lines, closing, words):
         for view, position in zip(got, positions):
             caption = (steps_lines[position.k] if mode == "watching" or position.k == 0
                        else sub_caption(position, run, words))
-            marks = {"row": -1 if position.current is None else position.current,
+            # No row once the whole last step is shown: no vertex is being taken out.
+            marks = {"row": -1 if position.current is None or (position.over and
+                                                               position.j is None)
+                     else position.current,
                      "entry": position.j - 1 if position.j else -1}
             want = {"label": position.name, "states": position.states, "caption": caption,
                     "lists": marks,

@@ -258,9 +258,11 @@ const graphPathsModel = (() => {
     const describe = (v) => (lists[v].length ? fill(words.describe, { list: lists[v].join(", ") })
                                              : words.describe_empty);
     // What the lists panel marks at a view: the row of the vertex whose list the view scans
-    // (the vertex taken out; at the end, the one taken out last), and one neighbour at a time
+    // (the vertex taken out; none once the whole last step is shown, where no vertex is being
+    // taken out, but at the last sub-step the one taken out last), and one neighbour at a time
     // the index in it of the entry looked at (-1 for none).
-    const listMarks = (view) => ({ row: scanning(view), entry: view.j > 0 ? view.j - 1 : -1 });
+    const listMarks = (view) => ({ row: view.over && view.j < 0 ? -1 : scanning(view),
+                                   entry: view.j > 0 ? view.j - 1 : -1 });
     // An edge's look, as bits: 1 a tree edge known at the view, 2 in the list of the vertex
     // taken out, 4 on the path shown (onPath: a Set of its vertices), 8 the edge to the entry
     // looked at (at the last sub-step too, where the search is over), 16 a tree edge made at

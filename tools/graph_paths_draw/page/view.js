@@ -76,7 +76,7 @@
     const focused = document.activeElement;
     const off = disabled(state);
     for (const name of ["first", "back", "forward", "last", "play"]) $(name).disabled = off[name];
-    if (focused && focused.disabled) { // keep the focus on the toolbar, never on the body
+    if (focused && focused.disabled && !state.practice) { // on the toolbar, never on the body
       $(focused.id === "first" || focused.id === "back" ? "forward" : "back").focus();
     }
     setText($("play"), state.playing ? words.pause : words.play);
@@ -124,9 +124,27 @@
 
   function dispatch(message) {
     const before = state.feedback;
+    const had = document.activeElement;
     state = update(state, message);
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
+    keepFocus(had);
+  }
+  // A control that had the focus and is hidden or disabled now (an answer's button, once the
+  // question is answered; Forward, once it asks) hands the focus to where the next action is:
+  // in practice, the next question's first control (the drawing, whose vertices answer it,
+  // or Yes) or Forward, or the score once the search is over; else the toolbar. The verdict
+  // is told by #feedback, a live region.
+  function keepFocus(had) {
+    const now = document.activeElement;
+    if (!had || had === document.body) return;
+    if (now && now !== document.body && !now.disabled && !now.closest("[hidden]")) return;
+    const phase = state.practice ? state.phase : "off";
+    if (phase === "ask-dequeue" || phase === "ask-discovered") drawing.take(state.focus);
+    else if (phase === "ask-look") $("yes").focus();
+    else if (phase === "finished") $("score").focus();
+    else if (!$("forward").disabled) $("forward").focus();
+    else $("back").focus();
   }
   // In the narrow layout the drawing stands above the practice panel: after every answer the
   // panel, its question and the feedback, is scrolled into view (without moving the focus).
@@ -189,6 +207,9 @@
     } else if (does.find) {
       dispatch({ type: "find", text: finder.value });
       zoom.focusIntoView(state.focus);
+      if (state.found === state.search.fill("find_found", { v: state.focus })) {
+        drawing.take(state.focus);
+      }
     } else if (does.vertex) {
       dispatch({ type: "vertex", v: Number(event.target.closest("g[data-vertex]").dataset.vertex) });
     } else {
