@@ -97,4 +97,5 @@ def verdict(what, value, goal, unit=""):
         return f"{what}: holds ({value:.3g}{unit} <= {goal:.3g}{unit})"
     if value == float("inf"):
         return f"{what}: misses (no run finished; goal {goal:.3g}{unit})"
-    return f"{what}: misses by {(value / goal - 1) * 100:.0f}% ({value:.3g}{unit} > {goal:.3g}{unit})"
+    return (f"{what}: misses by {(value / goal - 1) * 100:.0f}% "
+            f"({value:.3g}{unit} > {goal:.3g}{unit})")

@@ -109,19 +109,19 @@ def workloads(with_long):
 
 def record(program, stem, trace):
     """Runs the program once on STEM.in, keeping its output in STEM.out. Returns the sizes of
-    its writes to standard output, read off strace, or None where strace is missing or trace
-    is false."""
+    its writes to standard output (a writev counted as one), read off strace, or None where
+    strace is missing or trace is false."""
     with open(stem + ".in", "rb") as stdin, open(stem + ".out", "wb") as out:
         if not trace or shutil.which("strace") is None:
             subprocess.run([program], stdin=stdin, stdout=out, check=True)
             return None
         log = stem + ".strace"
-        subprocess.run(["strace", "-o", log, "-e", "trace=write", "-e", "signal=none", "-s", "0",
-                        program], stdin=stdin, stdout=out, check=True)
+        subprocess.run(["strace", "-o", log, "-e", "trace=write,writev", "-e", "signal=none",
+                        "-s", "0", program], stdin=stdin, stdout=out, check=True)
     sizes = array.array("I")
     with open(log) as f:
         for line in f:
-            match = re.match(r"write\(1, .*\)\s+=\s+(\d+)$", line)
+            match = re.match(r"writev?\(1, .*\)\s+=\s+(\d+)$", line)
             if match:
                 sizes.append(int(match.group(1)))
     os.remove(log)
