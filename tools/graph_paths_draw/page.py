@@ -16,7 +16,7 @@ from . import drawings, layout
 # page's policy names. Each module is a plain script that defines one object (model.js
 # graphPathsModel, and so on) and reads the ones before it; Node loads each as a module.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
-PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
+PAGE_SCRIPTS = ("model.js", "record.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
                 "whatif-view.js", "view.js")
 
 
