@@ -5,8 +5,8 @@
 //
 // usage: node core.js PAGE_FOLDER < runs.json > views.json
 //
-// Input: { sessions: [{ search, words }], runs: [{ session, address, messages }], texts }, a
-// message as update.js takes it. Output: { sessions: [{ error } or { distance, watching,
+// Input: { sessions: [{ search, words }], runs: [{ session, address, messages, pairs }],
+// texts }, a message as update.js takes it, pairs (when given) the session's for its what-if. Output: { sessions: [{ error } or { distance, watching,
 // detail, rows, cells }], runs: [[snapshot after opening, after each message]], hashes (the
 // SHA-256 of each of texts), digests (each session's) }, where
 // watching and detail hold every position of the mode, rows the lists panel's rows and cells
@@ -92,8 +92,8 @@ const sessions = input.sessions.map(({ search, words }) => {
     return { error: String(error.message) };
   }
 });
-const runs = (input.runs || []).map(({ session, address: hash, messages }) => {
-  let state = initial(searches[session], hash);
+const runs = (input.runs || []).map(({ session, address: hash, messages, pairs }) => {
+  let state = initial(searches[session], hash, pairs ?? null);
   const out = [snapshot(state, messages.length === 0)];
   messages.forEach((message, i) => {
     state = update(state, message);

@@ -221,6 +221,7 @@ const graphPathsRecord = (() => {
     let kinds = [];
     let frontier = -1; // the last position asked, or the one practice was switched on at
     let asking = -1;
+    let next = 0; // the index in kinds of the question the asking open asks next
     for (const [i, e] of record.events.entries()) {
       const fail = (why) => ({ event: i, why });
       const detail = e.at.includes(".") ||
@@ -232,6 +233,7 @@ const graphPathsRecord = (() => {
         kinds = e.kinds;
         frontier = p;
         asking = -1;
+        next = 0;
         continue;
       }
       if (e.type === "off") {
@@ -242,18 +244,30 @@ const graphPathsRecord = (() => {
       if ((mode === "each") !== detail) return fail(`${e.at} is not a position of this mode`);
       if (e.type === "back") {
         if (p > frontier) return fail(`back to ${e.at}, beyond the questions so far`);
+        next = 0;
         continue;
       }
       if (e.type === "answer" && (!kinds.includes(e.kind) ||
           (detail && (e.kind === "dequeue") !== e.at.endsWith(".0")))) {
         return fail(`a ${e.kind} question, which practice does not ask about ${e.at}`);
       }
-      if (p === asking) continue;
-      if (p !== Math.max(frontier, asking) + 1) {
-        return fail(`a question about ${e.at} where the next one asked is about ` +
-                    `${search.label(Math.max(frontier, asking) + 1, detail)}`);
+      if (p !== asking) {
+        if (p !== Math.max(frontier, asking) + 1) {
+          return fail(`a question about ${e.at} where the next one asked is about ` +
+                      `${search.label(Math.max(frontier, asking) + 1, detail)}`);
+        }
+        asking = p;
+        next = 0;
       }
-      asking = p;
+      if (e.type === "shown") {
+        next = kinds.length;
+      } else if (!detail) {
+        if (kinds[next] !== e.kind) {
+          return fail(next < kinds.length ? `a ${e.kind} question where practice asks the ` +
+                                            `${kinds[next]} one` : `a ${e.kind} question asked twice`);
+        }
+        next += 1;
+      }
     }
     return null;
   }
