@@ -11,7 +11,7 @@
 // is revealed, and finished once the last step is revealed. Every wrong answer is told why by
 // the rules of the search and reveals nothing; a typed answer that is not one (a word where a
 // vertex goes) is told so and counts as no answer.
-const graphPathsPractice = ((record) => {
+const graphPathsPractice = ((Address, record) => {
   // The question about the position after p.
   function phaseAfter(search, p, detail, kinds) {
     if (p >= search.end(detail)) return "finished";
@@ -132,7 +132,9 @@ const graphPathsPractice = ((record) => {
         const m = /^(\d{1,9})=(-?\d{1,9})$/.exec(item);
         if (m === null) return { note: search.fill("note_entry", { text: item }) };
         const v = Number(m[1]);
-        if (v >= search.n) return { note: search.fill("note_vertex", { text: m[1], last: search.n - 1 }) };
+        if (v >= search.n) {
+          return { note: search.fill("note_vertex", { text: m[1], last: search.n - 1 }) };
+        }
         if (seen.has(v)) return { note: search.fill("note_twice", { array, v }) };
         seen.add(v);
         mine.push({ array, v, value: Number(m[2]) });
@@ -201,13 +203,15 @@ const graphPathsPractice = ((record) => {
       end: (detail) => search.end(detail),
       label: (p, detail) => search.label(search.viewAt(p, detail)),
       position(label, detail) {
-        if (!detail) return /^\d{1,9}$/.test(label) && Number(label) <= search.last ? Number(label) : -1;
+        if (!detail) {
+          return /^\d{1,9}$/.test(label) && Number(label) <= search.last ? Number(label) : -1;
+        }
         if (label === "0") return 0;
         const m = /^(\d{1,9})\.(\d{1,9})$/.exec(label);
         if (m === null) return -1;
         const [kk, j] = [Number(m[1]), Number(m[2])];
-        return kk >= 1 && kk <= search.last && j <= search.listSize(kk) ? search.positionOf(kk, j)
-                                                                       : -1;
+        return kk >= 1 && kk <= search.last && j <= search.lists[search.order[kk - 1]].length
+          ? search.positionOf(kk, j) : -1;
       },
     };
   }
@@ -217,9 +221,13 @@ const graphPathsPractice = ((record) => {
   function recordScore(search, state) {
     const scored = record.score(state.record, positions(search), search.words);
     if (scored === null) return null;
+    const at = positions(search);
+    const ask = state.kinds.join() === record.DEFAULT_KINDS.join() ? null : state.kinds;
     const missed = scored.missed.map(({ label, detail }) => ({
       text: search.fill("score_step", { label }),
-      address: `#step=${label}${detail ? "&detail=1" : ""}&practice=1` }));
+      address: Address.print({ step: Address.stepOf(search.viewAt(at.position(label, detail),
+                                                                  detail)),
+                               detail, practice: true, ask: detail ? null : ask }) }));
     return { text: scored.text, missed, joiner: missed.length ? search.words.score_missed : "" };
   }
   // The score the practice panel shows once the search is over in practice.
@@ -230,5 +238,6 @@ const graphPathsPractice = ((record) => {
   return { phaseAfter, asking, nextPhase, shownView, controls, question, judgeDequeue,
            judgeDiscovered, judgeLook, readQueue, readArrays, judgeQueue, judgeArrays, positions,
            recordScore, score };
-})(typeof module === "object" ? require("./record.js") : graphPathsRecord);
+})(...(typeof module === "object" ? [require("./address.js"), require("./record.js")]
+                                   : [graphPathsAddress, graphPathsRecord]));
 if (typeof module === "object") module.exports = graphPathsPractice;

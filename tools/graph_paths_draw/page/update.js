@@ -19,8 +19,9 @@
 //   first, back, forward, last         the buttons;  go { to }: the slider, a position
 //   play                               play or pause (nothing in practice: Play is disabled)
 //   tick                               the timer of play: one step on
-//   key { key }                        ArrowLeft, ArrowRight, Home, End, " ", Escape, and
-//                                      Enter (Check, while asking which vertices are found)
+//   key { key }                        a key pressed anywhere on the page (keys.js: ArrowLeft,
+//                                      ArrowRight, Home, End, " ", Escape, and Enter: Check,
+//                                      while asking which vertices are found)
 //   vertex { v }                       a click or Enter on a vertex; v null: the background
 //   speed { speed }   zoom { zoom }    the speed control; the zoom the view worked out
 //   address { hash }                   the address changed, or the page opened at it
@@ -32,14 +33,13 @@
 //   name { text }                      the name the student gives the record
 //   search { search }                  show another search (model.js's), from its step 0
 //   focus { v }                        vertex v took the focus (a click, Tab, the keys below)
-//   graphKey { key }                   a key on a vertex: ArrowDown and ArrowUp move the focus
-//                                      to the next and the previous vertex by id
+//   focusBy { by }                     a key on a vertex: the focus to the vertex by ids on
 //   find { text }                      #find-vertex: the vertex whose id text is takes the focus
 //   what-if-edit { text }, what-if-root { root }, what-if-run, what-if-back
 //                                      the what-if's text, root chooser, Search and Back, in
 //                                      state.whatIf (whatif-state.js; null on a page without
 //                                      one)
-const graphPathsUpdate = ((practice, whatIf, record) => {
+const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
   const SPEEDS = [0.25, 0.5, 1, 2, 3];
 
   const end = (state) => state.search.end(state.detail);
@@ -67,8 +67,10 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
 
   // The search shown changed to search (a what-if's, or another): its own record, kept from
   // the last time it was shown, or a new one; the record left is kept.
+  // The what-if of a what-if state as the record names it: its part of the address.
+  const whatIfText = (w) => (w ? Address.print(whatIf.fields(w)).slice(1) : "");
   function withSearch(state, search) {
-    const fields = whatIf.fields(state.whatIf);
+    const fields = whatIfText(state.whatIf);
     const base = state.whatIf ? state.whatIf.session.search : search;
     const digest = state.whatIf ? record.sessionDigest(base, fields) : record.sessionDigest(search);
     const records = { ...state.records, [state.record.session]: state.record };
@@ -178,9 +180,12 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
 
   // The kinds asked by steps: those of record.KINDS named, the default for none; while
   // practising by steps, the question open is asked again by them.
+  function kindsOf(kinds) {
+    const chosen = record.KINDS.filter((kind) => (kinds || []).includes(kind));
+    return chosen.length ? chosen : record.DEFAULT_KINDS;
+  }
   function setKinds(state, kinds) {
-    const chosen = record.KINDS.filter((kind) => kinds.includes(kind));
-    const next = { ...state, kinds: chosen.length ? chosen : record.DEFAULT_KINDS };
+    const next = { ...state, kinds: kindsOf(kinds) };
     if (next.kinds.join() === state.kinds.join()) return state;
     return next.practice && !next.detail ? setPractice({ ...next, step: next.revealed }, true)
                                          : next;
@@ -201,38 +206,38 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
     return next.practice ? setPractice(next, true) : { ...next, revealed: end(next) };
   }
 
-  // The address: #step=K (K.J one neighbour at a time), &speed=S, &detail=1, &practice=1. A
-  // step out of range is the nearest; a step K.J asks for one neighbour at a time.
-  function readAddress(search, hash) {
-    const fields = new URLSearchParams(hash.replace(/^#/, ""));
-    const speed = Number(fields.get("speed"));
-    const parts = /^(\d+)(?:\.(\d+))?$/.exec(fields.get("step") || "");
-    const detail = fields.get("detail") === "1" || (parts !== null && parts[2] !== undefined);
+  // The address (address.js): the step K (K.J one neighbour at a time), the speed, detail and
+  // practice. A step out of range is the nearest; a step K.J asks for one neighbour at a time.
+  function readAddress(search, fields) {
+    const { step: asked, speed } = fields;
+    const detail = fields.detail || (asked !== null && asked.j !== undefined);
     let step = 0;
-    if (parts !== null) {
-      const k = Math.min(search.last, Number(parts[1]));
-      const j = parts[2] === undefined ? Infinity : Number(parts[2]);
-      step = detail ? search.positionOf(k, j) : k;
+    if (asked !== null) {
+      const k = Math.min(search.last, asked.k);
+      step = detail ? search.positionOf(k, asked.j === undefined ? Infinity : asked.j) : k;
     }
-    return { step, detail, practice: fields.get("practice") === "1",
-             speed: SPEEDS.includes(speed) ? speed : null };
+    return { step, detail, practice: fields.practice,
+             speed: SPEEDS.includes(speed) ? speed : null, kinds: kindsOf(fields.ask) };
   }
   function address(state) {
-    const name = state.search.label(state.search.viewAt(state.step, state.detail));
-    const asked = whatIf.fields(state.whatIf);
-    return `#${asked ? `${asked}&` : ""}step=${name}&speed=${state.speed}` +
-           `${state.detail ? "&detail=1" : ""}` +
-           `${state.practice ? "&practice=1" : ""}`;
+    return Address.print({ ...whatIf.fields(state.whatIf),
+                           step: Address.stepOf(state.search.viewAt(state.step, state.detail)),
+                           speed: state.speed, detail: state.detail,
+                           practice: state.practice,
+                           ask: state.kinds.join() === record.DEFAULT_KINDS.join() ? null
+                                                                               : state.kinds });
   }
   function fromAddress(state, hash) {
-    const moved = state.whatIf ? whatIf.fromAddress(state.whatIf, hash) : null;
+    const fields = Address.parse(hash);
+    const moved = state.whatIf ? whatIf.fromAddress(state.whatIf, fields) : null;
     if (moved && moved !== state.whatIf) {
       const search = whatIf.searchOf(moved);
       state = search === state.search ? { ...state, whatIf: moved }
         : setPractice({ ...withSearch({ ...state, whatIf: moved }, search), step: 0,
                         pathTo: null, playing: false, practice: false }, state.practice);
     }
-    const wanted = readAddress(state.search, hash);
+    const wanted = readAddress(state.search, fields);
+    if (wanted.kinds.join() !== state.kinds.join()) state = setKinds(state, wanted.kinds);
     let next = { ...state, speed: wanted.speed ?? state.speed };
     if (wanted.detail !== next.detail || wanted.practice !== next.practice) {
       next = { ...next, detail: wanted.detail, step: wanted.step, playing: false };
@@ -244,23 +249,25 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
   // The state of a page opened at the address hash; pairs, when given, the session's pairs as
   // its listings show them added, for the what-if.
   function initial(session, hash = "", pairs = null) {
-    const opened = pairs === null ? null : whatIf.fromAddress(whatIf.open(session, pairs), hash);
+    const fields = Address.parse(hash);
+    const opened = pairs === null ? null
+                                  : whatIf.fromAddress(whatIf.open(session, pairs), fields);
     const search = opened === null ? session : whatIf.searchOf(opened);
-    const digest = record.sessionDigest(session, opened ? whatIf.fields(opened) : "");
+    const digest = record.sessionDigest(session, whatIfText(opened));
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
                    kinds: record.DEFAULT_KINDS, typed: NO_TYPING, tried: [], feedback: null,
-                   record: record.make(digest, opened ? whatIf.fields(opened) : ""), records: {},
+                   record: record.make(digest, whatIfText(opened)), records: {},
                    whatIf: opened, focus: search.root, found: "" };
-    const wanted = readAddress(search, hash);
-    const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1 };
+    const wanted = readAddress(search, fields);
+    const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1,
+                    kinds: wanted.kinds };
     return setPractice(state, wanted.practice);
   }
 
   // The drawing's tab stop, kept on a vertex; an id typed into #find-vertex moves it there.
   const focusOn = (state, v) => (Number.isInteger(v) && v >= 0 && v < state.search.n
     ? { ...state, focus: v } : state);
-  const GRAPH_KEYS = { ArrowDown: 1, ArrowUp: -1 };
   function find(state, text) {
     const id = text.trim();
     if (/^\d+$/.test(id) && Number(id) < state.search.n) {
@@ -270,12 +277,6 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
     return { ...state, found: id === "" ? "" : state.search.fill(
       "find_none", { text: id, last: state.search.n - 1 }) };
   }
-
-  const KEYS = {
-    ArrowLeft: (s) => go(s, s.step - 1), ArrowRight: (s) => go(s, s.step + 1),
-    Home: (s) => go(s, 0), End: (s) => go(s, end(s)), " ": play,
-    Escape: (s) => ({ ...s, pathTo: null }), Enter: check,
-  };
 
   function update(state, message) {
     if (message.type.startsWith("what-if-") && !state.whatIf) return state;
@@ -287,7 +288,10 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
       case "go": return go(state, message.to);
       case "play": return play(state);
       case "tick": return state.playing ? go(state, state.step + 1) : state;
-      case "key": return KEYS[message.key] ? KEYS[message.key](state) : state;
+      case "key": {
+        const keyed = Keys.message(message.key);
+        return keyed ? update(state, keyed) : state;
+      }
       case "vertex": return vertex(state, message.v);
       case "speed":
         return SPEEDS.includes(message.speed) ? { ...state, speed: message.speed } : state;
@@ -304,9 +308,7 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
       case "kinds": return setKinds(state, message.kinds);
       case "name": return { ...state, record: record.named(state.record, String(message.text)) };
       case "focus": return focusOn(state, message.v);
-      case "graphKey":
-        return GRAPH_KEYS[message.key] ? focusOn(state, state.focus + GRAPH_KEYS[message.key])
-                                       : state;
+      case "focusBy": return focusOn(state, state.focus + message.by);
       case "find": return find(state, message.text);
       case "search":
         return setPractice({ ...withSearch(state, message.search), step: 0, pathTo: null,
@@ -342,6 +344,7 @@ const graphPathsUpdate = ((practice, whatIf, record) => {
 
   return { SPEEDS, initial, update, address, disabled };
 })(...(typeof module === "object"
-  ? [require("./practice.js"), require("./whatif-state.js"), require("./record.js")]
-  : [graphPathsPractice, graphPathsWhatIf, graphPathsRecord]));
+  ? [require("./practice.js"), require("./whatif-state.js"), require("./address.js"),
+     require("./keys.js"), require("./record.js")]
+  : [graphPathsPractice, graphPathsWhatIf, graphPathsAddress, graphPathsKeys, graphPathsRecord]));
 if (typeof module === "object") module.exports = graphPathsUpdate;
