@@ -136,6 +136,21 @@ WORDS = {
     "slider_step": "step",
     "slider_sub_step": "sub-step",
     "arrays_rows": "vertex|d|fromVertex",
+    # Practice's own controls: the kinds of question, the typed answers, and the record.
+    "kinds_legend": "Ask, by steps",
+    "kind_dequeue": "the vertex taken out",
+    "kind_discovered": "the vertices it discovers",
+    "kind_queue": "the queue after the step",
+    "kind_arrays": "the entries of d and fromVertex it changes",
+    "answer_queue": "The queue after the step, front first (ids, or click the vertices)",
+    "answer_d": "d: the entries that change, as vertex=value",
+    "answer_from": "fromVertex: the entries that change, as vertex=value",
+    "record_title": "Your practice record",
+    "record_nothing": "Nothing asked yet.",
+    "record_name": "Your name (optional: it goes into the record)",
+    "record_text": "The record, to hand in (graph-paths-draw --grade scores it)",
+    "record_copy": "Copy",
+    "record_save": "Save as practice-record.txt",
     # The legend, beside the drawing and on the handout; {undiscovered} and the other states
     # stand for their names above, {piece} for the label of the box of the unreached.
     "legend_queued": "{queued}, waiting",

@@ -30,12 +30,14 @@
   const zoom = graphPathsZoom(data, dispatch, () => state);
   const handout = graphPathsHandout(drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
+  const recordView = graphPathsRecordView(dispatch, words);
 
   // What render painted last, for the parts that are not a painter's.
   const drawn = { search: null, key: "", lines: [], score: "" };
   function render() {
     const search = state.search;
     whatIfView.render(state);
+    recordView.render(state);
     if (drawn.search !== search) {
       lists.paint(search);
       arrays.paint(search);
@@ -124,9 +126,23 @@
 
   function dispatch(message) {
     const before = state.feedback;
+    const phase = state.phase;
     state = update(state, message);
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
+    if (state.phase !== phase) keepFocus();
+  }
+  // After an answer the focus goes where the next action is, when the control it was on is
+  // hidden: the answer's field of the next question, Check, or Forward once the step is shown.
+  function keepFocus() {
+    const focused = document.activeElement;
+    const hidden = !focused || focused === document.body || focused.closest("[hidden]");
+    const answering = recordView.typed.includes(focused);
+    if (!hidden && !answering) return;
+    const at = { "ask-queue": "queue-input", "ask-arrays": "d-input", "ask-discovered": "check",
+                 "ask-look": "yes", "ask-dequeue": "reveal" }[state.phase];
+    const target = $(at || (disabled(state).forward ? "back" : "forward"));
+    if (target !== focused) target.focus();
   }
   // In the narrow layout the drawing stands above the practice panel: after every answer the
   // panel, its question and the feedback, is scrolled into view (without moving the focus).
@@ -174,6 +190,8 @@
     if (!(target instanceof Element)) return "page";
     if (target.closest("g[data-vertex]")) return "vertex";
     if (target instanceof HTMLButtonElement) return "button";
+    if (recordView.typed.includes(target)) return "answer";
+    if (target === recordView.name || target.matches("textarea, input[type=text]")) return "text";
     if (target === slider) return "slider";
     if (target === speedControl) return "speed";
     return target.matches(SCROLLERS) ? "scroller" : "page";
@@ -181,7 +199,8 @@
   document.addEventListener("keydown", (event) => {
     const does = Keys.action(event.key, {
       shift: event.shiftKey, modified: event.altKey || event.ctrlKey || event.metaKey,
-      place: placeOf(event.target), asking: state.practice && state.phase === "ask-discovered" });
+      place: placeOf(event.target),
+      asking: state.practice && practice.controls(state.phase).check });
     if (does === null) return;
     event.preventDefault();
     if (does.zoom) {
