@@ -15,15 +15,17 @@ from . import drawings, layout
 # script, the modules below joined in this order into the one inline script whose hash the
 # page's policy names. Each module is a plain script that defines one object (model.js
 # graphPathsModel, and so on) and reads the ones before it. The core, which Node loads as
-# modules: model.js (the search), address.js (the address), keys.js (the keys), practice.js,
-# whatif.js and whatif-state.js (the what-if), update.js (the state), handout-layout.js (the
-# handout's layout). The DOM layer: the painters panel.js (the lists and the arrays), strip.js
-# (the queue), drawing.js, zoom.js, handout.js and whatif-view.js, and view.js, which renders
-# the state with them and dispatches the page's events.
+# modules: model.js (the search), address.js (the address), keys.js (the keys), record.js (the
+# practice record), practice.js, whatif.js and whatif-state.js (the what-if), update.js (the
+# state), handout-layout.js (the handout's layout). The DOM layer: the painters panel.js (the
+# lists and the arrays), strip.js (the queue), drawing.js, zoom.js, handout.js, whatif-view.js
+# and record-view.js (the practice record), and view.js, which renders the state with them
+# and dispatches the page's events.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
-PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "practice.js", "whatif.js",
+PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "record.js", "practice.js", "whatif.js",
                 "whatif-state.js", "update.js", "handout-layout.js", "panel.js", "strip.js",
-                "drawing.js", "zoom.js", "handout.js", "whatif-view.js", "view.js")
+                "drawing.js", "zoom.js", "handout.js", "whatif-view.js", "record-view.js",
+                "view.js")
 
 
 class PageFailed(Exception):
@@ -58,7 +60,7 @@ def _page_sources():
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
 _STATES = ("undiscovered", "queued", "current", "done", "unreached")
 _PHRASES = _STATES + ("piece", "queue_empty", "distance_sample") + tuple(
-    name for name in drawings.WORDS if name.startswith("legend_"))
+    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "answer_", "record_")))
 
 
 def _phrases(root):

@@ -30,12 +30,14 @@
   const zoom = graphPathsZoom(data, dispatch, () => state);
   const handout = graphPathsHandout(drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
+  const recordView = graphPathsRecordView(dispatch, words);
 
   // What render painted last, for the parts that are not a painter's.
   const drawn = { search: null, key: "", lines: [], score: "" };
   function render() {
     const search = state.search;
     whatIfView.render(state);
+    recordView.render(state);
     if (drawn.search !== search) {
       lists.paint(search);
       arrays.paint(search);
@@ -133,7 +135,7 @@
   // A control that had the focus and is hidden or disabled now (an answer's button, once the
   // question is answered; Forward, once it asks) hands the focus to where the next action is:
   // in practice, the next question's first control (the drawing, whose vertices answer it,
-  // or Yes) or Forward, or the score once the search is over; else the toolbar. The verdict
+  // the field of the queue or of the arrays, or Yes) or Forward, or the score once the search is over; else the toolbar. The verdict
   // is told by #feedback, a live region.
   function keepFocus(had) {
     const now = document.activeElement;
@@ -141,6 +143,8 @@
     if (now && now !== document.body && !now.disabled && !now.closest("[hidden]")) return;
     const phase = state.practice ? state.phase : "off";
     if (phase === "ask-dequeue" || phase === "ask-discovered") drawing.take(state.focus);
+    else if (phase === "ask-queue") $("queue-input").focus();
+    else if (phase === "ask-arrays") $("d-input").focus();
     else if (phase === "ask-look") $("yes").focus();
     else if (phase === "finished") $("score").focus();
     else if (!$("forward").disabled) $("forward").focus();
@@ -192,6 +196,8 @@
     if (!(target instanceof Element)) return "page";
     if (target.closest("g[data-vertex]")) return "vertex";
     if (target instanceof HTMLButtonElement) return "button";
+    if (recordView.typed.includes(target)) return "answer";
+    if (target === recordView.name || target.matches("textarea, input[type=text]")) return "text";
     if (target === slider) return "slider";
     if (target === speedControl) return "speed";
     return target.matches(SCROLLERS) ? "scroller" : "page";
@@ -199,7 +205,8 @@
   document.addEventListener("keydown", (event) => {
     const does = Keys.action(event.key, {
       shift: event.shiftKey, modified: event.altKey || event.ctrlKey || event.metaKey,
-      place: placeOf(event.target), asking: state.practice && state.phase === "ask-discovered" });
+      place: placeOf(event.target),
+      asking: state.practice && practice.controls(state.phase).check });
     if (does === null) return;
     event.preventDefault();
     if (does.zoom) {
