@@ -219,14 +219,22 @@ def _crosses(box, x, y, angle, length):
     return t0 < t1
 
 
-def _svg(search, timeout, progress):
-    """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
-    out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
-    of their own that the last step labels (the layout is layout.py's)."""
+def _geometry(search, timeout, progress, exercise):
+    """Every vertex's position: an exercise's own places, all reached whatever the root; else
+    the reached piece laid out by Graphviz, the pieces never reached laid out apart, beside it
+    or under it, in a box of their own that the last step labels (the layout is layout.py's)."""
+    if exercise is not None:
+        places = {v: (float(x), float(y)) for v, (x, y) in enumerate(exercise.places)}
+        return layout.arrange(places, [], layout.vertex_radius(search.n), search.n, search.root)
     try:
-        geometry = layout.lay_out(search, timeout, progress or (lambda stage: None))
+        return layout.lay_out(search, timeout, progress or (lambda stage: None))
     except layout.LayoutFailed as failure:
         raise PageFailed(str(failure)) from None
+
+
+def _svg(search, timeout, progress, exercise=None):
+    """The drawing, as an <svg> element, and every vertex's position (see _geometry)."""
+    geometry = _geometry(search, timeout, progress, exercise)
     positions, radius = geometry.positions, geometry.radius
     x0, y0, x1, y1 = geometry.view
     edges = list(search.edges())
@@ -278,12 +286,13 @@ def _csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
+def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None, exercise=None):
     """The self-contained page that steps through the search, as one string; raises
     PageFailed. Graphviz has timeout seconds for its work; progress is told each part of it
-    as it starts."""
+    as it starts. An exercise (exercise.Exercise) whose graph the search runs over gives the
+    places, and the page names it."""
     html, css, script = _page_sources()
-    svg, geometry = _svg(search, timeout, progress)
+    svg, geometry = _svg(search, timeout, progress, exercise)
     positions, radius = geometry.positions, geometry.radius
     if progress is not None:
         progress("writing the page")
@@ -291,6 +300,9 @@ def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
     data["radius"] = round(radius, 1)
     data["reached"] = [round(c, 1) for c in geometry.reached]
+    if exercise is not None:
+        data["exercise"] = {"seed": str(exercise.seed), "vertices": exercise.vertices,
+                            "density": exercise.density}
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",
