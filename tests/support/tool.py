@@ -28,9 +28,9 @@ def load_tool(launcher=LAUNCHER):
         folder = os.path.join(os.path.dirname(folder), "share", "graph-paths")
     if folder not in sys.path:
         sys.path.insert(0, folder)
-    from graph_paths_draw import cli, drawings, reader, search
+    from graph_paths_draw import cli, drawings, listing, program, reader, search, source
     names = {}
-    for module in (search, reader, drawings, cli):
+    for module in (search, program, source, listing, reader, drawings, cli):
         names.update(vars(module))
     return types.SimpleNamespace(**names)
 
