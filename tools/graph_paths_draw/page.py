@@ -56,15 +56,20 @@ _PHRASES = ("undiscovered", "queued", "current", "done", "unreached", "piece")
 def _facts(search):
     """What the page gets from the drawer besides its drawing: the search in its minimal form
     (the vertex count, the root, every vertex's list in the listing's order, the dequeue order
-    and the fromVertex dump), from which the page works out everything it shows, and the words
-    it says it in (drawings.WORDS, with the bound of the short form of a queue)."""
+    and the fromVertex dump), from which the page works out everything it shows, the words
+    it says it in (drawings.WORDS, with the bound of the short form of a queue), the pairs for
+    its what-if, and the session's questions (each the line of its prompt, the vertex asked
+    about and the things typed before it that were no integer), whose answers the page says
+    again in the program's words."""
     empty = ()
     lists = search.lists
     return {"search": {"n": search.n, "root": search.root,
                        "lists": [list(lists.get(v, empty)) for v in range(search.n)],
                        "order": list(search.order), "parent": list(search.from_vertex)},
             "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN),
-            "whatIf": {"pairs": _pairs(search)}}
+            "whatIf": {"pairs": _pairs(search)},
+            "questions": [{"line": q.line, "v": q.vertex, "retries": q.retries}
+                          for q in getattr(search, "questions", ())]}
 
 
 def _pairs(search):

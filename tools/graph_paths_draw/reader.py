@@ -13,6 +13,7 @@ counted, never split."""
 import enum
 
 from .listing import KeptListing, pair_between
+from .questions import Questions
 from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DUMP_HEADER,
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
@@ -29,6 +30,7 @@ class Stage(enum.Enum):
     SEARCH = enum.auto()   # its search began
     BROKEN = enum.auto()   # its trace broke; it is read on to its dump
     DUMP = enum.auto()     # its trace ended; the dump comes next
+    QUESTIONS = enum.auto()  # its search is whole; its questions follow
     DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
 
 
@@ -40,7 +42,7 @@ KINDS = {None: STARTS, Stage.STARTED: STARTS,
          Stage.COUNT: (M.SESSION, M.BANNER, M.HEADER, M.PROMPT, M.ROOT, M.ORPHAN),
          Stage.REFUSED: (M.SESSION, M.BANNER, M.ROOT),
          Stage.BROKEN: (M.SESSION, M.BANNER, M.DUMP)}
-BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP)
+BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP, Stage.QUESTIONS)
 
 
 class _Session:
@@ -62,6 +64,7 @@ class _Session:
         self.broken = None       # the BrokenTrace that broke its trace
         self.trace_line = None   # the last line of its trace taken
         self.outcome = None      # a Search, or the NoSearch that says why there is none
+        self.questions = None    # the Questions read after a whole search
 
     def why_not(self):
         """The NoSearch of a session that ended before its search did."""
@@ -198,6 +201,11 @@ class _SessionReader:
             return
         if s.outcome is None:
             s.outcome = s.why_not()
+        if s.questions is not None:
+            try:
+                s.outcome.questions = s.questions.end()
+            except NoSearch as refused:
+                s.outcome = refused
         if isinstance(s.outcome, NoSearch):
             self.failed, self.last = (s.line, s.outcome.note), s.outcome
         else:
@@ -274,6 +282,10 @@ class _SessionReader:
         if s.stage is Stage.DUMP:
             self._dump(text, complete, line)
             return
+        if s.stage is Stage.QUESTIONS:
+            if not self._session_line(text):
+                s.questions.take(text, line)
+            return
         if not complete or self._session_line(text):
             return  # a last line cut short holds nothing whole
         try:
@@ -346,11 +358,13 @@ class _SessionReader:
                 s.outcome = s.replay.finish(dump, line, graph, pairs)
             except NoSearch as refused:
                 s.outcome = refused
+            else:
+                s.stage, s.questions = Stage.QUESTIONS, Questions(s.outcome)
 
     def _after_dump(self, text):
         """A line of a session after its search's dump that the markers of Stage.DONE found:
-        none but a session's start, for now. The session's questions (which vertex, and the
-        answer) would be read here, with their markers added to KINDS[Stage.DONE]."""
+        none but a session's start. (A session whose search is whole reads its questions line
+        by line instead, in Stage.QUESTIONS.)"""
 
     def result(self):
         """The last whole search, with a note naming the later session that holds none."""
