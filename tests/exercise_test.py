@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """graph-paths-draw --exercise: the generator's bytes pinned for a few seeds (the same on
 every machine and Python); the page's generator (page/exercise.js, under Node) giving the same
-text and places as the drawer's for many seeds at every size and density, the bounds included;
+text and places as the drawer's for many seeds at every size and density, the bounds included,
+and New graph (page/lesson-state.js) reading it as the program does and searching as the
+program does;
 every exercise tried fed to graph-paths giving a whole session (every pair taken, no text
 refused, every vertex reached, the program stopping at the first question's prompt) that
 --steps draws and --html --exercise draws at the exercise's own places; the options' usage
@@ -93,13 +95,18 @@ def twin_problems(tool, node, tried):
                                            out_of_bounds).encode(),
                           capture_output=True, timeout=hang.bound(120))
     if made.returncode != 0:
-        return [f"node: status {made.returncode}: {made.stderr.decode()[-500:]}"]
+        return [f"node: status {made.returncode}: {made.stderr.decode()[-500:]}"], {}
     answer = json.loads(made.stdout)
+    searches = {tuple(c): m.get("found") for c, m in zip(tried, answer["made"])}
     problems = []
     for page, (seed, vertices, density) in zip(answer["made"], tried):
         exercise = tool.generate(seed, vertices, density)
         want = {"text": tool.input_text(exercise), "places": [list(p) for p in exercise.places],
                 "root": exercise.root}
+        found = page.pop("found", None)
+        read = page.pop("read", None)
+        if read is not None and read != {"text": want["text"], "notes": [], "n": vertices}:
+            problems.append(f"seed {seed}: New graph reads {read}")
         if page != want:
             problems.append(f"seed {seed}, {vertices} vertices, density {density}: the page "
                             f"gives {json.dumps(page)[:200]}, the drawer {json.dumps(want)[:200]}")
@@ -112,7 +119,7 @@ def twin_problems(tool, node, tried):
     want = ["0", "7", "18446744073709551615", None, None, None, None, None, None]
     if seeds != want:
         problems.append(f"the page's seedOf gives {seeds}, expected {want}")
-    return problems
+    return problems, searches
 
 
 def session_problems(tool, program, launcher, seed, vertices, density):
@@ -131,7 +138,7 @@ def session_problems(tool, program, launcher, seed, vertices, density):
         problems.append(f"the program refuses {REFUSED.search(output).group()!r}")
     did = what_the_program_did(output)
     if did is None:
-        return problems + ["the program runs no search"]
+        return problems + ["the program runs no search"], output, None
     run = replay(did.n, did.root, did.adjacency)
     if did.n != vertices or did.root != exercise.root or len(run.order) != vertices:
         problems.append(f"{did.n} vertices, root {did.root}, {len(run.order)} reached")
@@ -140,7 +147,7 @@ def session_problems(tool, program, launcher, seed, vertices, density):
     steps = run_command(launcher, output, "--steps", timeout=hang.bound(60))
     if steps.returncode != 0 or steps.stdout.count(b"\n") != vertices + 1:
         problems.append(f"--steps: status {steps.returncode}, {steps.stderr[:200]!r}")
-    return problems, output
+    return problems, output, did
 
 
 def page_problems(tool, launcher, output, seed, vertices, density):
@@ -204,12 +211,17 @@ def main():
     from graph_paths_draw import exercise
     tool.generate, tool.input_text = exercise.generate, exercise.input_text
     tried = cases(args.seeds)
+    twins, found = twin_problems(tool, args.node, tried)
     results = [("the pinned exercises", pinned_problems(tool, args.tool)),
-               (f"the page's generator on {len(tried)} exercises", twin_problems(
-                   tool, args.node, tried))]
+               (f"the page's generator on {len(tried)} exercises", twins)]
     for i, (seed, vertices, density) in enumerate(tried[:7] + tried[7::5]):
-        problems, output = session_problems(tool, args.program, args.tool, seed, vertices,
-                                            density)
+        problems, output, did = session_problems(tool, args.program, args.tool, seed, vertices,
+                                                 density)
+        page = found.get((seed, vertices, density))
+        if did is not None and page != {"order": did.order, "parent": did.from_vertex,
+                                        "lists": did.adjacency}:
+            problems.append(f"New graph's search {json.dumps(page)[:200]}, the program's "
+                            f"{did.order}, {did.from_vertex}")
         if i < 10 and not problems:
             problems = page_problems(tool, args.tool, output, seed, vertices, density)
         results.append((f"seed {seed}, {vertices} vertices, density {density}: a whole session",

@@ -11,7 +11,9 @@ vertices at one place); the steps so far (one line a position, the line of a ste
 --steps writes, of a sub-step its caption); and, for every id, the walk back of its question:
 its answer lines the program's own, the walk from the vertex through fromVertex to the root
 with the program's line for each vertex on it, the edges marked at each entry, nothing for a
-vertex never reached or out of range.
+vertex never reached or out of range; and the page's state of each question (its lines, with
+the retry text of each thing typed that was no integer, the program's own, and its walk as the
+drawing shows it at each entry).
 
 usage: lesson_core_test.py PROGRAM TOOL NODE [--sessions N] [--seed S]
 """
@@ -67,14 +69,47 @@ def inputs(program, count, seed):
 
 
 def answers(output):
-    """The program's answer lines to each id it was asked about, by id."""
-    out = {}
+    """The program's answer lines to each id it was asked about, by id, and every question as
+    the program wrote it after its prompt: (vertex, retries, the text up to the blank line)."""
+    out, asked = {}, []
     for chunk in PROMPT.split(output)[1:]:
+        retries = chunk.count(RETRY)
+        whole = chunk.decode()[:-1]
         chunk = chunk.replace(RETRY, b"")
-        asked = ASKED.search(chunk)
-        if asked:
-            out[int(asked.group(1))] = chunk.decode().split("\n")[:-1]
-    return out
+        found = ASKED.search(chunk)
+        if found:
+            out[int(found.group(1))] = chunk.decode().split("\n")[:-1]
+            asked.append((int(found.group(1)), retries, whole))
+    return out, asked
+
+
+def question_problems(n, root, parent, asked, seen):
+    """lesson-state.js's questions: each one's lines the program's, and its walk entry by
+    entry: the vertex, its line, the edges marked and the vertices passed."""
+    problems = []
+    for (v, retries, whole), got in zip(asked, seen):
+        lines = got["lines"]
+        if "".join(lines[:retries]) + "\n".join(lines[retries:]) != whole:
+            problems.append(f"the question about {v}: lines {lines}, the program's {whole!r}")
+        path = []
+        if 0 <= v < n and (v == root or parent[v] != -1):
+            path = [v]
+            while path[-1] != root:
+                path.append(parent[path[-1]])
+        want = []
+        for at in [0] + list(range(max(1, len(path)))) + [max(0, len(path) - 1)]:
+            if not path:
+                want.append({"v": None, "text": lines[-1], "edges": [], "path": []})
+                continue
+            want.append({"v": path[at], "text": f"Vertex {path[at]} is reached most directly "
+                                                f"from vertex {parent[path[at]]}.",
+                         "edges": [sorted(p) for p in zip(path, path[1:])][:at],
+                         "path": path[:at + 1]})
+        if got["shown"] != want:
+            problems.append(f"the walk of the question about {v}: {got['shown']}, expected {want}")
+        if len(problems) > 3:
+            break
+    return problems
 
 
 def layer_problems(run, mode, positions, seen):
@@ -164,8 +199,11 @@ def main():
         run = replay(did.n, did.root, did.adjacency)
         facts = page._facts(tool.parse(io.BytesIO(output)))
         lines = run_in_process(tool, output, "--steps").out.split("\n")
-        cases.append((name, did, run, lines, answers(output)))
-        sent.append({"search": facts["search"], "words": facts["words"], "room": ROOM})
+        told, asked = answers(output)
+        cases.append((name, did, run, lines, told, asked))
+        sent.append({"search": facts["search"], "words": facts["words"], "room": ROOM,
+                     "questions": [{"line": i, "v": v, "retries": r}
+                                   for i, (v, r, _) in enumerate(asked)]})
     done = subprocess.run([args.node, os.path.join(HERE, "page", "lesson.js"), PAGE],
                           input=json.dumps(sent).encode(), capture_output=True,
                           timeout=hang.bound(300))
@@ -173,7 +211,7 @@ def main():
         print(f"FAILED: node exited {done.returncode}: {done.stderr.decode()[-2000:]}")
         return 1
     results = []
-    for (name, did, run, lines, told), seen in zip(cases, json.loads(done.stdout)):
+    for (name, did, run, lines, told, asked), seen in zip(cases, json.loads(done.stdout)):
         if "error" in seen:
             results.append((name, [seen["error"]]))
             continue
@@ -184,6 +222,8 @@ def main():
         if not all(v in told for v in range(-1, did.n + 1)):
             problems.append(f"the program answered only {sorted(told)}")
         problems += walk_problems(did.n, did.root, did.from_vertex, told, seen["walks"])
+        problems += question_problems(did.n, did.root, did.from_vertex, asked,
+                                      seen["questions"])
         results.append((f"{name}: the layers, the log and the walks back", problems))
     return report_cases(results, show_passed=False)
 
