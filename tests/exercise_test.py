@@ -103,7 +103,7 @@ def twin_problems(tool, node, tried):
         exercise = tool.generate(seed, vertices, density)
         want = {"text": tool.input_text(exercise), "places": [list(p) for p in exercise.places],
                 "root": exercise.root}
-        found = page.pop("found", None)
+        page.pop("found", None)
         read = page.pop("read", None)
         if read is not None and read != {"text": want["text"], "notes": [], "n": vertices}:
             problems.append(f"seed {seed}: New graph reads {read}")
