@@ -175,7 +175,8 @@ def made_checks(scratch, wanted, text):
     ran = set(re.findall(r"Test +#\d+: (\S+) ", text))
     checks.append((f"dh_auto_test: {tests}; neither the browser's nor the install's tests "
                    "ran", len(tests) == 1 and tests[0][0] == "100" and
-                   not {"page", "install", "package", "debian", "ci-script"} & ran))
+                   not {"install", "package", "debian", "ci-script"} & ran and
+                   not any(name.startswith("page-") and name != "page-core" for name in ran)))
     missing = sorted(DRAWER_TESTS - ran)
     kinds = {kind: any(name.startswith(kind + "/") for name in ran)
              for kind in ("transcript", "valgrind")}

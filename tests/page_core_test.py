@@ -53,9 +53,6 @@ CONTROLS = {"off": [], "revealed": [], "finished": [], "ask-dequeue": ["reveal"]
 def compare_views(name, seen, run, lists, steps_lines, closing, words):
     """The core's views of one search against the replay; a few problems at most."""
     problems = []
-    rows = [f"{v}: " + "".join(f"{w}, " for w in ws) for v, ws in enumerate(lists)]
-    if seen["rows"] != rows:
-        problems.append(f"the lists panel's rows {seen['rows'][:3]}, expected {rows[:3]}")
     for k, cells in enumerate(seen["cells"]):
         step, vertex, d, reached, queue = cells
         # The row says the line's parts: its lists' counts as "(N in all)", none as

@@ -7,9 +7,9 @@
 //
 // Input: { sessions: [{ search, words }], runs: [{ session, address, messages }] }, a
 // message as update.js takes it. Output: { sessions: [{ error } or { distance, watching,
-// detail, rows, cells }], runs: [[snapshot after opening, after each message]] }, where
-// watching and detail hold every position of the mode, rows the lists panel's rows and cells
-// the handout's table of the steps.
+// detail, cells }], runs: [[snapshot after opening, after each message]] }, where
+// watching and detail hold every position of the mode and cells the handout's table of the
+// steps.
 const path = require("path");
 
 const folder = path.resolve(process.argv[2]);
@@ -60,12 +60,10 @@ const sessions = input.sessions.map(({ search, words }) => {
   try {
     const made = model.makeSearch(search, words);
     searches.push(made);
-    const rows = [];
-    for (let v = 0; v < made.n; v++) rows.push(made.listText(v));
     const cells = [];
     for (let k = 0; k <= made.last; k++) cells.push(made.stepCells(k));
     return { distance: [...made.distance], watching: positions(made, false),
-             detail: positions(made, true), rows, cells };
+             detail: positions(made, true), cells };
   } catch (error) {
     searches.push(null);
     return { error: String(error.message) };

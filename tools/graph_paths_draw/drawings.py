@@ -7,9 +7,10 @@ QUEUE_SHOWN = 10  # a longer list than twice this is shown as its two ends and i
 # Every phrase that the drawings and the page say about a search, each in one place: --steps
 # fills the step lines and the closing line from here, and the page gets the whole table as
 # data (with QUEUE_SHOWN as "shown") and fills the rest itself: its captions, queue, states,
-# paths, practice questions, verdicts and score. The page's script holds no phrase of its own;
-# its HTML takes the names of the states from here. {name} stands for a value, as str.format
-# and the page fill it.
+# paths, practice questions, verdicts and score, the what-if's notes and banner. The page's
+# scripts hold no phrase of their own; its HTML takes the legend, the names of the states and
+# the empty queue's words from here (page.py writes them in). {name} stands for a value, as
+# str.format and the page fill it.
 WORDS = {
     # A step, as --steps writes it and the page's caption shows it.
     "start": "step 0: enqueue {v}; {queue}",
@@ -103,6 +104,71 @@ WORDS = {
     "cells_list_long": "{front}, ..., {back} ({size} in all)",
     "cells_none": "nothing new",
     "cells_empty": "empty",
+    # The page's controls and panels.
+    "play": "\u25B6 Play",
+    "pause": "\u275A\u275A Pause",
+    "slider_step": "step",
+    "slider_sub_step": "sub-step",
+    "arrays_rows": "vertex|d|fromVertex",
+    # The legend, beside the drawing and on the handout; {undiscovered} and the other states
+    # stand for their names above, {piece} for the label of the box of the unreached.
+    "legend_queued": "{queued}, waiting",
+    "legend_new": "queued at this step (dotted ring; marked in the queue too)",
+    "legend_current": "{current} (thick outline)",
+    "legend_done": "{done}: taken out before, its list looked at (dark)",
+    "legend_unreached": "{unreached} (once the search is over; dashed outline)",
+    "legend_root": "the root (double outline)",
+    "legend_tree": "tree edge: how a vertex was first reached (solid)",
+    "legend_made": "tree edge made at this step (blue, solid)",
+    "legend_listed": "in the list of the vertex taken out (thick, long dashes)",
+    "legend_other": "any other edge (thin, grey)",
+    "legend_looking": "each neighbour: the entry being looked at (orange ring, over the look "
+                      "of its state)",
+    "legend_looking_edge": "each neighbour: the edge to it (thickest, dotted)",
+    "legend_path": "path from the root to a clicked vertex (widest)",
+    "legend_chosen": "practice: a vertex you chose (square)",
+    "legend_focus": "the vertex with the keyboard's focus (wide black ring on a white band)",
+    "legend_distance": "distance from the root, once discovered",
+    "legend_piece": "a part of the graph the search never reaches (once the search is over)",
+    # What if: the program's lines, exactly as it prints them (its reading of an input), then
+    # the page's own words about a what-if it runs, or does not.
+    "whatif_retry": "That's not an integer - please try again: ",
+    "whatif_input_ended": "Input ended before the dialog was complete.",
+    "whatif_bad_count": "The number of nodes must be a whole number from 0 to 2147483647. Abort.",
+    "whatif_edge_out_of_bounds": "AddEdge: edge {va}, {vb}is out of bounds 0, {last}. Abort.",
+    "whatif_self_loop": "AddEdge: edge {va}, {vb}is a self-referencing loop. Abort.",
+    "whatif_duplicate": "addAdj(): duplicate adjacency {vb} already exists for {va}. Ignorning "
+                        "add for {vb}",
+    "whatif_root_out_of_bounds": "DepthFirstPaths constructor: vertex {vid}is out of bounds 0, "
+                                 "{last}. Abort.",
+    "whatif_root_refused": "DepthFirstPaths constructor: root vertex is out of range. Abort.",
+    # The page's words.
+    "whatif_root_input_ended": "The input ends before a root that the program takes, so it "
+                               "stops without a search.",
+    "whatif_root_no_vertices": "A graph without vertices has no root, so the program stops "
+                               "without a search.",
+    "whatif_address_refused": "The address asks for a what-if that this graph cannot have: "
+                              "{why}. This is the session's own search.",
+    "whatif_address_root": "root {root} is not one of its vertices 0 to {last}",
+    "whatif_address_vertex": "vertex {vid} is not one of its vertices 0 to {last}",
+    "whatif_address_index": "the session has no pair number {index} (it has {count}, counted "
+                            "from 0)",
+    "whatif_address_self_loop": "{item} joins a vertex to itself",
+    "whatif_address_repeat": "{item} repeats the pair {va} {vb}",
+    "whatif_address_item": "'{item}' is not a pair",
+    "whatif_count_changed": "The count {n} is not the session's {count}: the page has no place "
+                            "in its drawing for other vertices, so it shows no search. The "
+                            "input below still makes the program run it.",
+    "whatif_same_search": "These pairs and this root are the session's own: this is its search.",
+    "whatif_banner": "What if: the search from {root}{changes}, worked out by this page from "
+                     "your changes, not taken from the session.",
+    "whatif_banner_added": "{count} edge{s} added (marked added)",
+    "whatif_banner_removed": "{count} edge{s} removed (drawn faint, marked removed)",
+    "whatif_banner_edges": ", with {list}",
+    "whatif_banner_order": ", with the pairs in another order",
+    "whatif_title": "what if: breadth-first search from {root}",
+    "whatif_mark_added": "added",
+    "whatif_mark_removed": "removed",
 }
 
 

@@ -8,7 +8,7 @@
 // out, and at K.J whether the entry looked at is discovered there (ask-look). Between
 // questions the phase is revealed, and finished once the last step is revealed. Every wrong
 // answer is told why by the rules of the search and reveals nothing.
-const graphPathsPractice = (() => {
+const graphPathsPractice = ((Address) => {
   // The question about the position after p.
   function phaseAfter(search, p, detail) {
     if (p >= search.end(detail)) return "finished";
@@ -104,13 +104,14 @@ const graphPathsPractice = (() => {
     const text = search.fill(state.detail ? "score_sub" : "score",
                              { right: total - state.missed.length, total });
     const missed = state.missed.map((p) => {
-      const label = search.label(search.viewAt(p, state.detail));
-      return { text: search.fill("score_step", { label }),
-               address: `#step=${label}${state.detail ? "&detail=1" : ""}&practice=1` };
+      const view = search.viewAt(p, state.detail);
+      return { text: search.fill("score_step", { label: search.label(view) }),
+               address: Address.print({ step: Address.stepOf(view), detail: state.detail,
+                                        practice: true }) };
     });
     return { text, missed, joiner: missed.length ? search.words.score_missed : "" };
   }
   return { phaseAfter, asking, shownView, controls, question, judgeDequeue, judgeDiscovered,
            judgeLook, score };
-})();
+})(typeof module === "object" ? require("./address.js") : graphPathsAddress);
 if (typeof module === "object") module.exports = graphPathsPractice;

@@ -16,8 +16,9 @@
 //   first, back, forward, last         the buttons;  go { to }: the slider, a position
 //   play                               play or pause (nothing in practice: Play is disabled)
 //   tick                               the timer of play: one step on
-//   key { key }                        ArrowLeft, ArrowRight, Home, End, " ", Escape, and
-//                                      Enter (Check, while asking which vertices are found)
+//   key { key }                        a key pressed anywhere on the page (keys.js: ArrowLeft,
+//                                      ArrowRight, Home, End, " ", Escape, and Enter: Check,
+//                                      while asking which vertices are found)
 //   vertex { v }                       a click or Enter on a vertex; v null: the background
 //   speed { speed }   zoom { zoom }    the speed control; the zoom the view worked out
 //   address { hash }                   the address changed, or the page opened at it
@@ -25,14 +26,13 @@
 //   check, answer { yes }, reveal      practice: Check, Yes or No, Show me
 //   search { search }                  show another search (model.js's), from its step 0
 //   focus { v }                        vertex v took the focus (a click, Tab, the keys below)
-//   graphKey { key }                   a key on a vertex: ArrowDown and ArrowUp move the focus
-//                                      to the next and the previous vertex by id
+//   focusBy { by }                     a key on a vertex: the focus to the vertex by ids on
 //   find { text }                      #find-vertex: the vertex whose id text is takes the focus
 //   what-if-edit { text }, what-if-root { root }, what-if-run, what-if-back
 //                                      the what-if's text, root chooser, Search and Back, in
 //                                      state.whatIf (whatif-state.js; null on a page without
 //                                      one)
-const graphPathsUpdate = ((practice, whatIf) => {
+const graphPathsUpdate = ((practice, whatIf, Address, Keys) => {
   const SPEEDS = [0.25, 0.5, 1, 2, 3];
 
   const end = (state) => state.search.end(state.detail);
@@ -129,38 +129,35 @@ const graphPathsUpdate = ((practice, whatIf) => {
     return next.practice ? setPractice(next, true) : { ...next, revealed: end(next) };
   }
 
-  // The address: #step=K (K.J one neighbour at a time), &speed=S, &detail=1, &practice=1. A
-  // step out of range is the nearest; a step K.J asks for one neighbour at a time.
-  function readAddress(search, hash) {
-    const fields = new URLSearchParams(hash.replace(/^#/, ""));
-    const speed = Number(fields.get("speed"));
-    const parts = /^(\d+)(?:\.(\d+))?$/.exec(fields.get("step") || "");
-    const detail = fields.get("detail") === "1" || (parts !== null && parts[2] !== undefined);
+  // The address (address.js): the step K (K.J one neighbour at a time), the speed, detail and
+  // practice. A step out of range is the nearest; a step K.J asks for one neighbour at a time.
+  function readAddress(search, fields) {
+    const { step: asked, speed } = fields;
+    const detail = fields.detail || (asked !== null && asked.j !== undefined);
     let step = 0;
-    if (parts !== null) {
-      const k = Math.min(search.last, Number(parts[1]));
-      const j = parts[2] === undefined ? Infinity : Number(parts[2]);
-      step = detail ? search.positionOf(k, j) : k;
+    if (asked !== null) {
+      const k = Math.min(search.last, asked.k);
+      step = detail ? search.positionOf(k, asked.j === undefined ? Infinity : asked.j) : k;
     }
-    return { step, detail, practice: fields.get("practice") === "1",
+    return { step, detail, practice: fields.practice,
              speed: SPEEDS.includes(speed) ? speed : null };
   }
   function address(state) {
-    const name = state.search.label(state.search.viewAt(state.step, state.detail));
-    const asked = whatIf.fields(state.whatIf);
-    return `#${asked ? `${asked}&` : ""}step=${name}&speed=${state.speed}` +
-           `${state.detail ? "&detail=1" : ""}` +
-           `${state.practice ? "&practice=1" : ""}`;
+    return Address.print({ ...whatIf.fields(state.whatIf),
+                           step: Address.stepOf(state.search.viewAt(state.step, state.detail)),
+                           speed: state.speed, detail: state.detail,
+                           practice: state.practice });
   }
   function fromAddress(state, hash) {
-    const moved = state.whatIf ? whatIf.fromAddress(state.whatIf, hash) : null;
+    const fields = Address.parse(hash);
+    const moved = state.whatIf ? whatIf.fromAddress(state.whatIf, fields) : null;
     if (moved && moved !== state.whatIf) {
       const search = whatIf.searchOf(moved);
       state = search === state.search ? { ...state, whatIf: moved }
         : setPractice({ ...state, whatIf: moved, search, step: 0, pathTo: null, playing: false },
                       state.practice);
     }
-    const wanted = readAddress(state.search, hash);
+    const wanted = readAddress(state.search, fields);
     let next = { ...state, speed: wanted.speed ?? state.speed };
     if (wanted.detail !== next.detail || wanted.practice !== next.practice) {
       next = { ...next, detail: wanted.detail, step: wanted.step, playing: false };
@@ -172,13 +169,15 @@ const graphPathsUpdate = ((practice, whatIf) => {
   // The state of a page opened at the address hash; pairs, when given, the session's pairs as
   // its listings show them added, for the what-if.
   function initial(session, hash = "", pairs = null) {
-    const opened = pairs === null ? null : whatIf.fromAddress(whatIf.open(session, pairs), hash);
+    const fields = Address.parse(hash);
+    const opened = pairs === null ? null
+                                  : whatIf.fromAddress(whatIf.open(session, pairs), fields);
     const search = opened === null ? session : whatIf.searchOf(opened);
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
                    asked: [], missed: [], feedback: null, whatIf: opened, focus: search.root,
                    found: "" };
-    const wanted = readAddress(search, hash);
+    const wanted = readAddress(search, fields);
     const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1 };
     return setPractice(state, wanted.practice);
   }
@@ -186,7 +185,6 @@ const graphPathsUpdate = ((practice, whatIf) => {
   // The drawing's tab stop, kept on a vertex; an id typed into #find-vertex moves it there.
   const focusOn = (state, v) => (Number.isInteger(v) && v >= 0 && v < state.search.n
     ? { ...state, focus: v } : state);
-  const GRAPH_KEYS = { ArrowDown: 1, ArrowUp: -1 };
   function find(state, text) {
     const id = text.trim();
     if (/^\d+$/.test(id) && Number(id) < state.search.n) {
@@ -196,12 +194,6 @@ const graphPathsUpdate = ((practice, whatIf) => {
     return { ...state, found: id === "" ? "" : state.search.fill(
       "find_none", { text: id, last: state.search.n - 1 }) };
   }
-
-  const KEYS = {
-    ArrowLeft: (s) => go(s, s.step - 1), ArrowRight: (s) => go(s, s.step + 1),
-    Home: (s) => go(s, 0), End: (s) => go(s, end(s)), " ": play,
-    Escape: (s) => ({ ...s, pathTo: null }), Enter: check,
-  };
 
   function update(state, message) {
     if (message.type.startsWith("what-if-") && !state.whatIf) return state;
@@ -213,7 +205,10 @@ const graphPathsUpdate = ((practice, whatIf) => {
       case "go": return go(state, message.to);
       case "play": return play(state);
       case "tick": return state.playing ? go(state, state.step + 1) : state;
-      case "key": return KEYS[message.key] ? KEYS[message.key](state) : state;
+      case "key": {
+        const keyed = Keys.message(message.key);
+        return keyed ? update(state, keyed) : state;
+      }
       case "vertex": return vertex(state, message.v);
       case "speed":
         return SPEEDS.includes(message.speed) ? { ...state, speed: message.speed } : state;
@@ -225,9 +220,7 @@ const graphPathsUpdate = ((practice, whatIf) => {
       case "answer": return answer(state, message.yes);
       case "reveal": return showMe(state);
       case "focus": return focusOn(state, message.v);
-      case "graphKey":
-        return GRAPH_KEYS[message.key] ? focusOn(state, state.focus + GRAPH_KEYS[message.key])
-                                       : state;
+      case "focusBy": return focusOn(state, state.focus + message.by);
       case "find": return find(state, message.text);
       case "search":
         return setPractice({ ...state, search: message.search, step: 0, pathTo: null,
@@ -261,6 +254,8 @@ const graphPathsUpdate = ((practice, whatIf) => {
   }
 
   return { SPEEDS, initial, update, address, disabled };
-})(...(typeof module === "object" ? [require("./practice.js"), require("./whatif-state.js")]
-                                   : [graphPathsPractice, graphPathsWhatIf]));
+})(...(typeof module === "object"
+  ? [require("./practice.js"), require("./whatif-state.js"), require("./address.js"),
+     require("./keys.js")]
+  : [graphPathsPractice, graphPathsWhatIf, graphPathsAddress, graphPathsKeys]));
 if (typeof module === "object") module.exports = graphPathsUpdate;
