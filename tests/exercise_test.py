@@ -21,6 +21,7 @@ import subprocess
 import sys
 
 from support import hang
+from support.expected import words_of
 from support.program import what_the_program_did
 from support.replay import replay
 from support.report import report_cases
@@ -91,8 +92,8 @@ def twin_problems(tool, node, tried):
     out_of_bounds = [["0", 1, 25], ["0", 61, 25], ["0", 8, 101], ["0", 8, -1],
                      [str(1 << 64), 8, 25], ["-1", 8, 25]]
     made = subprocess.run([node, os.path.join(HERE, "page", "exercises.js"), PAGE],
-                          input=json.dumps([[str(s), v, d] for s, v, d in tried] +
-                                           out_of_bounds).encode(),
+                          input=json.dumps({"cases": [[str(s), v, d] for s, v, d in tried] +
+                                            out_of_bounds, "words": words_of()}).encode(),
                           capture_output=True, timeout=hang.bound(120))
     if made.returncode != 0:
         return [f"node: status {made.returncode}: {made.stderr.decode()[-500:]}"], {}

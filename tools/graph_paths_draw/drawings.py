@@ -90,7 +90,6 @@ WORDS = {
     "answer_from": "Vertex {v} is reached most directly from vertex {parent}.",
     "answer_no": "NO.  There is NO path from {root} to {v}.",
     "answer_bounds": "hasPathTo(): vertex {v}is out of bounds 0, {last}. Abort.",
-    "answer_retry": "That's not an integer - please try again: ",
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",

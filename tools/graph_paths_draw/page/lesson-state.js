@@ -19,7 +19,7 @@
 // program's answer.
 const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
   function open(search, questions = [], exercise = null, layers = false) {
-    const retry = search.words.answer_retry;
+    const retry = search.words.whatif_retry;
     return {
       questions: questions.map(({ line, v, retries }) => {
         const { answer, walk } = lesson.walkBack(search, v);
@@ -50,9 +50,10 @@ const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
   }
 
   // The exercise after the one shown (the first, seed 1, on a page of a session), or the one
-  // an address names: { exercise, read, search } with the input read as the program reads it
-  // and its search (WhatIf's), or null when the generator refuses the seed or the options.
-  function exercise(seed, vertices, density) {
+  // an address names: { exercise, places, text, read, found }: its input read as the program
+  // reads it and its search (WhatIf's, with words, the page's table), or null when the
+  // generator refuses the seed or the options.
+  function exercise(seed, vertices, density, words) {
     let made;
     try {
       made = Exercise.generate(seed, vertices, density);
@@ -60,18 +61,18 @@ const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
       return null;
     }
     const text = Exercise.text(made);
-    const read = WhatIf.readInput(text);
+    const read = WhatIf.readInput(text, words);
     const found = WhatIf.search(read.n, read.pairs, read.root);
     return { exercise: { seed: made.seed, vertices, density }, places: made.places, text, read,
              found };
   }
-  function next(l) {
+  function next(l, words) {
     const [, , vertices] = Exercise.VERTICES;
     const [, , density] = Exercise.DENSITY;
-    if (l.exercise === null) return exercise("1", vertices, density);
+    if (l.exercise === null) return exercise("1", vertices, density, words);
     const seed = BigInt(l.exercise.seed) + 1n;
     return exercise(seed > BigInt(Exercise.SEED_LAST) ? "0" : seed.toString(),
-                    l.exercise.vertices, l.exercise.density);
+                    l.exercise.vertices, l.exercise.density, words);
   }
 
   return { open, choose, walkTo, walkEnd, walkView, exercise, next };
