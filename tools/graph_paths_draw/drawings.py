@@ -117,6 +117,12 @@ WORDS = {
     "unit_subs": "sub-steps",
     "score_missed": "; not right: ",
     "score_step": "step {label}",
+    # The program's answers to a question about a vertex, in its own words: the page's walk
+    # back of a question says them, and the reader checks a session's answers by them.
+    "answer_yes": "Yes there is a path from {root} to {v}.",
+    "answer_from": "Vertex {v} is reached most directly from vertex {parent}.",
+    "answer_no": "NO.  There is NO path from {root} to {v}.",
+    "answer_bounds": "hasPathTo(): vertex {v}is out of bounds 0, {last}. Abort.",
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
