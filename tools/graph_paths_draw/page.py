@@ -60,7 +60,7 @@ def _page_sources():
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
 _STATES = ("undiscovered", "queued", "current", "done", "unreached")
 _PHRASES = _STATES + ("piece", "queue_empty", "distance_sample") + tuple(
-    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "answer_", "record_")))
+    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "field_", "record_")))
 
 
 def _phrases(root):
