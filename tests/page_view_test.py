@@ -5,6 +5,7 @@ is page_core_test.py's; the rest of the page's run in a browser is the other pag
 
 - The lists panel follows the row it marks, and the entry looked at, at every step and every
   sub-step, at two window sizes, on a star (one long row), a random graph and a windowed one.
+- The queue strip: as many of a long queue as fit, and a gap that counts those left out.
 - The marks a screen reader tells: aria-current on the marked row, the entry looked at and
   the arrays' current column; the verdict of practice in a live region and the focus on the
   next action after Check, Yes, No and Show me; Find vertex moving the focus even to the
@@ -13,7 +14,7 @@ is page_core_test.py's; the rest of the page's run in a browser is the other pag
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs; exits 77, skipped,
 without Chromium.
 
-usage: page_view_test.py PROGRAM TOOL
+usage: page_view_test.py PROGRAM TOOL [--only WHAT]
 """
 
 import argparse
@@ -177,10 +178,51 @@ def check_find(driver, page):
     return problems
 
 
+def check_strip(driver, page):
+    """The queue strip shows as many of a long queue as fit, without a scrollbar, and its gap
+    counts those it leaves out; a queue that fits is shown whole."""
+    problems = []
+    for width in (1280, 880, 375):
+        driver.set_window_size(width, 900)
+        for hash_ in ("#step=1", "#step=3", "#step=38"):
+            open_at(driver, page, hash_)
+            seen = driver.execute_script("""
+              const strip = document.getElementById("queue-strip");
+              const queue = document.getElementById("queue");
+              const style = getComputedStyle(strip);
+              const room = strip.clientWidth - parseFloat(style.paddingLeft) -
+                           parseFloat(style.paddingRight);
+              const shown = queue.querySelectorAll("li[data-vertex]");
+              const gap = queue.querySelector(".gap");
+              const gapWidth = gap ? gap.getBoundingClientRect().width : 0;
+              return { room, used: queue.scrollWidth, shown: shown.length,
+                       gap: gap ? gap.textContent : null,
+                       each: (queue.scrollWidth - gapWidth) / shown.length };
+            """)
+            queued = 41 - int(hash_.split("=")[1])
+            where = f"{width} px {hash_}"
+            if seen["used"] > seen["room"] + 0.5:
+                problems.append(f"{where}: the strip overflows: {seen['used']} px in "
+                                f"{seen['room']}")
+            if seen["gap"] is None:
+                if seen["shown"] != queued:
+                    problems.append(f"{where}: {seen['shown']} of {queued} shown, no gap")
+                continue
+            hidden = queued - seen["shown"]
+            if str(hidden) not in seen["gap"].split():
+                problems.append(f"{where}: the gap says {seen['gap']!r}, {hidden} are left out")
+            if seen["room"] - seen["used"] > 2 * seen["each"] + 20:
+                problems.append(f"{where}: {seen['shown']} shown, room for more: "
+                                f"{seen['used']} px of {seen['room']}")
+    driver.set_window_size(1280, 900)
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("tool")
+    parser.add_argument("--only", help="run only the checks whose name holds this")
     args = parser.parse_args()
     if not (shutil.which("chromium") or os.path.exists("/usr/bin/chromium")):
         print("SKIPPED: no Chromium")
@@ -199,9 +241,11 @@ def main():
         ("random graph of 54", "lists follow", check_lists_follow),
         ("random graph of 450", "lists follow",
          lambda d, p: check_lists_follow(d, p, sizes=((1280, 900),))),
+        ("star of 40 leaves", "queue strip", check_strip),
         ("grid", "practice focus", check_practice_focus),
         ("grid", "find vertex", check_find),
     ]
+    checks = [c for c in checks if not args.only or args.only in c[1]]
     failures = 0
     with tempfile.TemporaryDirectory() as scratch:
         pages = {}

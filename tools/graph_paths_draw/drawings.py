@@ -56,7 +56,7 @@ WORDS = {
     "path_unreached": "{v} is not reached from {root}",
     "piece": "not reached from {root}",
     "counter": "step {label} of {last}",
-    "strip_gap": "\u2026 {size} in the queue \u2026",
+    "strip_gap": "\u2026 {hidden} more \u2026",
     # Practice: the questions, the verdicts and their reasons, the score.
     "ask_dequeue": "step {label}: which vertex is taken out of the queue next? Click it.",
     "ask_discovered": "step {k}: which vertices does {v} discover? Choose them, then Check "
@@ -66,6 +66,7 @@ WORDS = {
     "ask_finished": "The search is over.",
     "right_front": "right: {v} is at the front of the queue",
     "wrong_undiscovered": "{v} is not in the queue yet: it has not been discovered",
+    "wrong_not_discovered": "{v} is not discovered yet",
     "wrong_finished": "{v} was taken out at step {when} and is finished",
     "wrong_queued": "{v} is in the queue, but {front} is at its front: the queue is first in, "
                     "first out",
