@@ -166,7 +166,7 @@ def note(session, why, root):
            f"search of line {root}"
 
 
-WRAP = "is 15 characters long and line 17 continues it: was the capture wrapped? Capture with " \
+WRAP = "is 14 characters long and line 164 continues it: was the capture wrapped? Capture with " \
        "script(1) or redirect the output to a file"
 TWO_EDGES = b"4\n0 1\n2 3\n-1 -1\n0\n"  # the listing of 2 -- 3 on lines 14 to 18
 LOST = "its banner and vertex count are lost: line {0} stands after a search's dump but belongs " \
@@ -397,8 +397,8 @@ CASES = [
      tree_of("grid")),
     ("wrapped-at-80-columns", lambda: wrapped(example("grid"), 80), "", "", 0, "",
      tree_of("grid")),
-    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 15), "", "", 1,
-     "line 16 " + WRAP, None),
+    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 14), "", "", 1,
+     "line 163 " + WRAP, None),
     ("wrapped-wider-than-the-first-prompt", lambda: wrapped(program(path_of(40)), 120), "", "",
      0, "", "0\n└── 1\n    └── 2\n"),
     # The lines a message names in a wrapped capture are the input's: a joined line by its
