@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 
+from support import hang
 from support.report import report
 
 STEPS = ["npm ci --prefix build/page-test --no-audit --no-fund",
@@ -48,7 +49,7 @@ def run(source, scratch, failing):
     if os.path.exists(log):
         os.remove(log)
     done = subprocess.run(["bash", os.path.join(project, ".ci", "run")], capture_output=True,
-                          stdin=subprocess.DEVNULL, timeout=60,
+                          stdin=subprocess.DEVNULL, timeout=hang.bound(60),
                           env=dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"],
                                    CI_LOG=log, CI_FAIL=failing))
     with open(log) as f:

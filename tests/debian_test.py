@@ -68,7 +68,7 @@ def main():
         wanted = [f"graph-paths-dbgsym_{version}_{arch}.deb", f"graph-paths_{version}.dsc",
                   f"graph-paths_{version}.tar.xz", f"graph-paths_{version}_{arch}.buildinfo",
                   f"graph-paths_{version}_{arch}.changes", f"graph-paths_{version}_{arch}.deb"]
-        checks += made_checks(scratch, wanted, text)
+        checks += made_checks(scratch, wanted, text, browser_tests(build))
         changes = os.path.join(scratch, wanted[4])
         checks += lintian_checks(changes)
         deb = os.path.join(scratch, wanted[5])
@@ -163,8 +163,16 @@ def build_checks(scratch, tree):
     return checks, text if done.returncode == 0 else None
 
 
-def made_checks(scratch, wanted, text):
-    """What the build made, warning-free, and the tests it ran, by its log's text."""
+def browser_tests(build):
+    """The names of the tests labelled browser in the build folder build, by ctest itself."""
+    listed = subprocess.run(["ctest", "--test-dir", build, "-N", "-L", "^browser$"],
+                            capture_output=True, text=True, check=True).stdout
+    return set(re.findall(r"Test +#\d+: (\S+)", listed))
+
+
+def made_checks(scratch, wanted, text, browser):
+    """What the build made, warning-free, and the tests it ran, by its log's text; browser, the
+    tests that need a browser, which it leaves out."""
     checks = []
     made = sorted(os.listdir(scratch))
     checks.append((f"it makes the source, binary and -dbgsym packages: {made}",
@@ -175,7 +183,8 @@ def made_checks(scratch, wanted, text):
     ran = set(re.findall(r"Test +#\d+: (\S+) ", text))
     checks.append((f"dh_auto_test: {tests}; neither the browser's nor the install's tests "
                    "ran", len(tests) == 1 and tests[0][0] == "100" and
-                   not {"page", "install", "package", "debian", "ci-script"} & ran))
+                   not {"install", "package", "debian", "ci-script"} & ran and
+                   browser and not browser & ran))
     missing = sorted(DRAWER_TESTS - ran)
     kinds = {kind: any(name.startswith(kind + "/") for name in ran)
              for kind in ("transcript", "valgrind")}

@@ -27,6 +27,7 @@ import subprocess
 import sys
 import tempfile
 
+from support import hang
 from packages import drawer_files
 from support.report import report
 
@@ -324,26 +325,26 @@ def installed_program_checks(source, usr, version):
     says the project's version, draws that session, and writes its page."""
     checks = []
     said = subprocess.run([os.path.join(usr, "bin", "graph-paths-draw"), "--version"],
-                          capture_output=True, text=True, timeout=30)
+                          capture_output=True, text=True, timeout=hang.bound(30))
     checks.append(check(f"the installed graph-paths-draw --version says {said.stdout!r}",
                         said.returncode == 0 and
                         said.stdout == f"graph-paths-draw {version}\n"))
     program = os.path.join(usr, "bin", "graph-paths")
     with open(os.path.join(usr, "share", "doc", "graph-paths", "examples", "grid.txt"),
               "rb") as stdin:
-        done = subprocess.run([program], stdin=stdin, capture_output=True, timeout=30)
+        done = subprocess.run([program], stdin=stdin, capture_output=True, timeout=hang.bound(30))
     expected = read(os.path.join(source, "tests", "transcripts", "example-grid.out"))
     checks.append(check("the installed program runs the installed grid example",
                         done.returncode == 0 and not done.stderr and done.stdout == expected))
 
     draw = os.path.join(usr, "bin", "graph-paths-draw")
-    drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=30)
+    drawn = subprocess.run([draw], input=done.stdout, capture_output=True, timeout=hang.bound(30))
     expected = read(os.path.join(source, "tests", "draw", "example-grid.tree"))
     checks.append(check("the installed graph-paths-draw draws that session",
                         os.access(draw, os.X_OK) and drawn.returncode == 0 and
                         drawn.stdout == expected))
     page = subprocess.run([draw, "--html"], input=done.stdout, capture_output=True,
-                          timeout=60)
+                          timeout=hang.bound(60))
     checks.append(check("the installed graph-paths-draw writes the page from its installed "
                         "sources", page.returncode == 0 and b'data-state' in page.stdout and
                         b"@svg@" not in page.stdout))
@@ -403,7 +404,7 @@ def version_checks(source, version):
                       for line in read(os.path.join(doc, page)).decode().splitlines()
                       if line.startswith(".Os")})
     drawer = subprocess.run([os.path.join(source, "tools", "graph-paths-draw"), "--version"],
-                            capture_output=True, text=True, timeout=30).stdout
+                            capture_output=True, text=True, timeout=hang.bound(30)).stdout
     return [check(f"debian/changelog's version is the project's, {version}: "
                   f"{package_entry and package_entry.group(1)}",
                   package_entry and package_entry.group(1) == version),

@@ -28,6 +28,7 @@ const path = require("path");
 const WhatIf = require("../tools/graph_paths_draw/page/whatif.js");
 const model = require("../tools/graph_paths_draw/page/model.js");
 const core = require("../tools/graph_paths_draw/page/update.js");
+const Address = require("../tools/graph_paths_draw/page/address.js");
 
 const [program, drawer] = process.argv.slice(2, 4);
 const option = (name, fallback) => {
@@ -43,6 +44,8 @@ if (!program || !drawer) {
   process.exit(2);
 }
 const source = path.resolve(__dirname, "..");
+// The page's words (drawings.WORDS), as the drawer hands them to the page.
+const WORDS = pageData("2\n0 1\n-1 -1\n0\n").words;
 
 const failures = [];
 let cases = 0;
@@ -124,7 +127,7 @@ function compareSearch(model, did) {
 // readInput against the program on one input; expected, when given, is what the table says
 // the reader reads.
 function compareReading(input, expected) {
-  const read = WhatIf.readInput(input);
+  const read = WhatIf.readInput(input, WORDS);
   const { status, output } = run(input);
   const problems = differs("notes", read.notes, refusals(output));
   if (read.stop === null) {
@@ -333,7 +336,7 @@ function editedText(session, whatIf) {
 }
 function throughTheCore(session, whatIf) {
   const { n, root } = whatIf;
-  const data = pageData(WhatIf.reproduce(session.n, session.pairs, session.root));
+  const data = pageData(WhatIf.reproduce(session.n, session.pairs, session.root, WORDS));
   const problems = [];
   const rebuilt = WhatIf.search(n, data.whatIf.pairs, session.root);
   problems.push(...differs("the lists of the page's pairs", rebuilt.lists, data.search.lists));
@@ -345,8 +348,8 @@ function throughTheCore(session, whatIf) {
   const w = state.whatIf;
   const asked = refusals(run(w.text).output);
   const mine = WhatIf.encode({ n, pairs: data.whatIf.pairs, root: session.root }, whatIf);
-  if (mine === "") {
-    problems.push(...differs("#what-if-notes", w.notes, [...asked, WhatIf.TEXT.sameSearch]));
+  if (WhatIf.own(mine)) {
+    problems.push(...differs("#what-if-notes", w.notes, [...asked, WORDS.whatif_same_search]));
     if (w.shown !== null || state.search !== w.session.search) problems.push("not the session's");
     return problems;
   }
@@ -383,8 +386,8 @@ for (let i = 0; i < editCount; i++) {
   const { n, pairs, root } = whatIf;
   let text = "";
   check(`edit ${i}`, JSON.stringify({ session, whatIf }), () => {
-    text = WhatIf.reproduce(n, pairs, root);
-    const problems = differs("read back", WhatIf.readInput(text),
+    text = WhatIf.reproduce(n, pairs, root, WORDS);
+    const problems = differs("read back", WhatIf.readInput(text, WORDS),
                              { n, pairs, root, notes: [], stop: null });
     const { status, output } = run(text);
     if (status !== 0) problems.push(`the program ended with status ${status}`);
@@ -394,9 +397,9 @@ for (let i = 0; i < editCount; i++) {
     const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: 60000 });
     if (drawn.status !== 0) problems.push(`--steps: status ${drawn.status} ${drawn.stderr}`);
     else problems.push(...compareSteps(model, drawn.stdout.toString()));
-    const address = WhatIf.encode(session, whatIf);
-    const decoded = WhatIf.decode(`#${address}`, session);
-    const expected = address === "" ? null : { ok: true, root, pairs };
+    const address = Address.print(WhatIf.encode(session, whatIf));
+    const decoded = WhatIf.decode(Address.parse(address), session, WORDS);
+    const expected = address === "#" ? null : { ok: true, root, pairs };
     problems.push(...differs(`address ${address}`, decoded, expected));
     return problems;
   });
@@ -405,7 +408,7 @@ for (let i = 0; i < editCount; i++) {
 
 // 6. Addresses, for the session of examples/cycle.txt: 6 vertices, 6 pairs, root 0.
 const cycle = { n: 6, pairs: [[0, 1], [1, 2], [2, 3], [3, 4], [4, 5], [0, 5]], root: 0 };
-const refused = (why) => ({ ok: false, note: WhatIf.TEXT.addressRefused.replace("{why}", why) });
+const refused = (why) => ({ ok: false, note: WORDS.whatif_address_refused.replace("{why}", why) });
 const ADDRESSES = [
   ["#step=3&practice=1", null],
   ["", null],
@@ -428,23 +431,23 @@ const ADDRESSES = [
   ["#pairs=1 2", refused("'1 2' is not a pair")],
 ];
 for (const [address, expected] of ADDRESSES) {
-  check(`address ${address}`, address, () => differs("decoded", WhatIf.decode(address, cycle),
-                                                     expected));
+  check(`address ${address}`, address, () => differs(
+    "decoded", WhatIf.decode(Address.parse(address), cycle, WORDS), expected));
 }
 // encode writes nothing for the session's own search, and nothing for another vertex count.
 check("encode", "", () => [
-  ...differs("own search", WhatIf.encode(cycle, { ...cycle }), ""),
+  ...differs("own search", Address.print(WhatIf.encode(cycle, { ...cycle })), "#"),
   ...differs("another count", WhatIf.encode(cycle, { ...cycle, n: 7 }), null),
-  ...differs("reversed pair",
-             WhatIf.encode(cycle, { ...cycle, pairs: [[1, 0], ...cycle.pairs.slice(1)] }),
-             "pairs=1.0,1-5"),
+  ...differs("reversed pair", Address.print(
+    WhatIf.encode(cycle, { ...cycle, pairs: [[1, 0], ...cycle.pairs.slice(1)] })),
+             "#pairs=1.0,1-5"),
 ]);
 // reproduce refuses what the program would not take as it is.
 check("reproduce refuses", "", () => [[6, [[0, 6]], 0], [6, [[2, 2]], 0], [6, [[0, 1], [1, 0]], 0],
                                       [6, [[0, -1]], 0], [6, [], 6], [0, [], 0]]
   .filter(([n, pairs, root]) => {
     try {
-      WhatIf.reproduce(n, pairs, root);
+      WhatIf.reproduce(n, pairs, root, WORDS);
       return true;
     } catch (error) {
       return !(error instanceof RangeError);

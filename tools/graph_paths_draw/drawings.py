@@ -7,9 +7,10 @@ QUEUE_SHOWN = 10  # a longer list than twice this is shown as its two ends and i
 # Every phrase that the drawings and the page say about a search, each in one place: --steps
 # fills the step lines and the closing line from here, and the page gets the whole table as
 # data (with QUEUE_SHOWN as "shown") and fills the rest itself: its captions, queue, states,
-# paths, practice questions, verdicts and score. The page's script holds no phrase of its own;
-# its HTML takes the names of the states from here. {name} stands for a value, as str.format
-# and the page fill it.
+# paths, practice questions, verdicts and score, the what-if's notes and banner. The page's
+# scripts hold no phrase of their own; its HTML takes the legend, the names of the states and
+# the empty queue's words from here (page.py writes them in). {name} stands for a value, as
+# str.format and the page fill it.
 WORDS = {
     # A step, as --steps writes it and the page's caption shows it.
     "start": "step 0: enqueue {v}; {queue}",
@@ -78,9 +79,42 @@ WORDS = {
     "right_seen": "right: {w} was {already}",
     "wrong_found": "you missed it: {w} is not discovered yet, so {v} discovers it here",
     "wrong_seen": "{w} was {already}",
+    "ask_queue": "step {k}: what is the queue after it, front to back? Type or click its "
+                 "vertices in turn, then Check (nothing, if it is empty).",
+    "ask_arrays": "step {k}: which entries of d and fromVertex does it change? Write each as "
+                  "vertex=value, then Check (nothing, if it changes none).",
+    "right_queue": "right: the queue after step {k} is {list}",
+    "right_queue_empty": "right: the queue is empty after step {k}",
+    "wrong_queue_done": "{v} is not in the queue: it was taken out at step {when}",
+    "wrong_queue_undiscovered": "{v} is not in the queue: it is not discovered yet at step {k}",
+    "wrong_queue_twice": "{v} is in the queue once, at place {place}",
+    "wrong_queue_order": "place {place} is {w}, not {v}: {w} was queued before {v}, and the "
+                         "queue is first in, first out",
+    "wrong_queue_short": "you left out {w}: it is at place {place} of the queue",
+    "right_arrays": "right: step {k} sets {list}",
+    "right_arrays_none": "right: step {k} changes no entry of d or fromVertex",
+    "arrays_d": "d[{w}] = {d}",
+    "arrays_from": "fromVertex[{w}] = {u}",
+    "wrong_d": "d[{w}] is d[{u}] + 1 = {d}: {w} was discovered from {u}",
+    "wrong_from": "fromVertex[{w}] is {u}: {w} was discovered from {u}",
+    "wrong_unchanged": "{array}[{v}] does not change at step {k}: {v} was {already}",
+    "wrong_unchanged_unlisted": "{array}[{v}] does not change at step {k}: {v} is not in the "
+                                "list of {u}",
+    "note_vertex": "'{text}' is not a vertex: the ids are 0 to {last}",
+    "note_entry": "'{text}' is not an entry: write vertex=value, as 7=3",
+    "note_twice": "{array}[{v}] is written twice",
     "shown_step": "shown: {caption}",
-    "score": "{right} of {total} steps right at the first try",
-    "score_sub": "{right} of {total} sub-steps right at the first try",
+    # The score, worked out from the record of the practice alone (record.js, grade.py): the
+    # positions asked in each mode, of how many, and where practice was switched off.
+    "score": "{covered} of {total}: {right} of {asked} {unit} right at the first try{shown}",
+    "score_range": "{from} to {to}",
+    "score_shown": ", {shown} shown",
+    "score_and": "; ",
+    "score_off": "; practice was switched off part way, at {list}",
+    "unit_step": "step",
+    "unit_steps": "steps",
+    "unit_sub": "sub-step",
+    "unit_subs": "sub-steps",
     "score_missed": "; not right: ",
     "score_step": "step {label}",
     # The handout.
@@ -96,6 +130,86 @@ WORDS = {
     "cells_list_long": "{front}, ..., {back} ({size} in all)",
     "cells_none": "nothing new",
     "cells_empty": "empty",
+    # The page's controls and panels.
+    "play": "\u25B6 Play",
+    "pause": "\u275A\u275A Pause",
+    "slider_step": "step",
+    "slider_sub_step": "sub-step",
+    "arrays_rows": "vertex|d|fromVertex",
+    # Practice's own controls: the kinds of question, the typed answers, and the record.
+    "kinds_legend": "Ask, by steps",
+    "kind_dequeue": "the vertex taken out",
+    "kind_discovered": "the vertices it discovers",
+    "kind_queue": "the queue after the step",
+    "kind_arrays": "the entries of d and fromVertex it changes",
+    "answer_queue": "The queue after the step, front first (ids, or click the vertices)",
+    "answer_d": "d: the entries that change, as vertex=value",
+    "answer_from": "fromVertex: the entries that change, as vertex=value",
+    "record_title": "Your practice record",
+    "record_nothing": "Nothing asked yet.",
+    "record_name": "Your name (optional: it goes into the record)",
+    "record_text": "The record, to hand in (graph-paths-draw --grade scores it)",
+    "record_copy": "Copy",
+    "record_save": "Save as practice-record.txt",
+    # The legend, beside the drawing and on the handout; {undiscovered} and the other states
+    # stand for their names above, {piece} for the label of the box of the unreached.
+    "legend_queued": "{queued}, waiting",
+    "legend_new": "queued at this step (dotted ring; marked in the queue too)",
+    "legend_current": "{current} (thick outline)",
+    "legend_done": "{done}: taken out before, its list looked at (dark)",
+    "legend_unreached": "{unreached} (once the search is over; dashed outline)",
+    "legend_root": "the root (double outline)",
+    "legend_tree": "tree edge: how a vertex was first reached (solid)",
+    "legend_made": "tree edge made at this step (blue, solid)",
+    "legend_listed": "in the list of the vertex taken out (thick, long dashes)",
+    "legend_other": "any other edge (thin, grey)",
+    "legend_looking": "each neighbour: the entry being looked at (orange ring, over the look "
+                      "of its state)",
+    "legend_looking_edge": "each neighbour: the edge to it (thickest, dotted)",
+    "legend_path": "path from the root to a clicked vertex (widest)",
+    "legend_chosen": "practice: a vertex you chose (square)",
+    "legend_focus": "the vertex with the keyboard's focus (wide black ring on a white band)",
+    "legend_distance": "distance from the root, once discovered",
+    "legend_piece": "a part of the graph the search never reaches (once the search is over)",
+    # What if: the program's lines, exactly as it prints them (its reading of an input), then
+    # the page's own words about a what-if it runs, or does not.
+    "whatif_retry": "That's not an integer - please try again: ",
+    "whatif_input_ended": "Input ended before the dialog was complete.",
+    "whatif_bad_count": "The number of nodes must be a whole number from 0 to 2147483647. Abort.",
+    "whatif_edge_out_of_bounds": "AddEdge: edge {va}, {vb}is out of bounds 0, {last}. Abort.",
+    "whatif_self_loop": "AddEdge: edge {va}, {vb}is a self-referencing loop. Abort.",
+    "whatif_duplicate": "addAdj(): duplicate adjacency {vb} already exists for {va}. Ignorning "
+                        "add for {vb}",
+    "whatif_root_out_of_bounds": "DepthFirstPaths constructor: vertex {vid}is out of bounds 0, "
+                                 "{last}. Abort.",
+    "whatif_root_refused": "DepthFirstPaths constructor: root vertex is out of range. Abort.",
+    # The page's words.
+    "whatif_root_input_ended": "The input ends before a root that the program takes, so it "
+                               "stops without a search.",
+    "whatif_root_no_vertices": "A graph without vertices has no root, so the program stops "
+                               "without a search.",
+    "whatif_address_refused": "The address asks for a what-if that this graph cannot have: "
+                              "{why}. This is the session's own search.",
+    "whatif_address_root": "root {root} is not one of its vertices 0 to {last}",
+    "whatif_address_vertex": "vertex {vid} is not one of its vertices 0 to {last}",
+    "whatif_address_index": "the session has no pair number {index} (it has {count}, counted "
+                            "from 0)",
+    "whatif_address_self_loop": "{item} joins a vertex to itself",
+    "whatif_address_repeat": "{item} repeats the pair {va} {vb}",
+    "whatif_address_item": "'{item}' is not a pair",
+    "whatif_count_changed": "The count {n} is not the session's {count}: the page has no place "
+                            "in its drawing for other vertices, so it shows no search. The "
+                            "input below still makes the program run it.",
+    "whatif_same_search": "These pairs and this root are the session's own: this is its search.",
+    "whatif_banner": "What if: the search from {root}{changes}, worked out by this page from "
+                     "your changes, not taken from the session.",
+    "whatif_banner_added": "{count} edge{s} added (marked added)",
+    "whatif_banner_removed": "{count} edge{s} removed (drawn faint, marked removed)",
+    "whatif_banner_edges": ", with {list}",
+    "whatif_banner_order": ", with the pairs in another order",
+    "whatif_title": "what if: breadth-first search from {root}",
+    "whatif_mark_added": "added",
+    "whatif_mark_removed": "removed",
 }
 
 

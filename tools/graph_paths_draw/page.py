@@ -14,10 +14,18 @@ from . import drawings, layout
 # The page's sources: its HTML, with @name@ where page.py puts a value, its style, and its
 # script, the modules below joined in this order into the one inline script whose hash the
 # page's policy names. Each module is a plain script that defines one object (model.js
-# graphPathsModel, and so on) and reads the ones before it; Node loads each as a module.
+# graphPathsModel, and so on) and reads the ones before it. The core, which Node loads as
+# modules: model.js (the search), address.js (the address), keys.js (the keys), record.js (the
+# practice record), practice.js, whatif.js and whatif-state.js (the what-if), update.js (the
+# state), handout-layout.js (the handout's layout). The DOM layer: the painters panel.js (the
+# lists and the arrays), strip.js (the queue), drawing.js, zoom.js, handout.js, whatif-view.js
+# and record-view.js (the practice record), and view.js, which renders the state with them
+# and dispatches the page's events.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
-PAGE_SCRIPTS = ("model.js", "practice.js", "whatif.js", "whatif-state.js", "update.js",
-                "whatif-view.js", "view.js")
+PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "record.js", "practice.js", "whatif.js",
+                "whatif-state.js", "update.js", "handout-layout.js", "panel.js", "strip.js",
+                "drawing.js", "zoom.js", "handout.js", "whatif-view.js", "record-view.js",
+                "view.js")
 
 
 class PageFailed(Exception):
@@ -50,7 +58,20 @@ def _page_sources():
 
 # What steps.html may name as @name@: the page's parts, and phrases of drawings.WORDS.
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
-_PHRASES = ("undiscovered", "queued", "current", "done", "unreached", "piece")
+_STATES = ("undiscovered", "queued", "current", "done", "unreached")
+_PHRASES = _STATES + ("piece", "queue_empty", "distance_sample") + tuple(
+    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "answer_", "record_")))
+
+
+def _phrases(root):
+    """The phrases steps.html names, as the page shows them for a search from root: a legend's
+    line names the states in their words, and its sample of a distance label is d=2."""
+    values = dict({name: drawings.WORDS[name] for name in _STATES}, root=root,
+                  piece=drawings.WORDS["piece"].format(root=root))
+    phrases = {name: drawings.WORDS[name].format(**values) for name in _PHRASES
+               if name != "distance_sample"}
+    phrases["distance_sample"] = drawings.WORDS["distance_label"].format(d=2)
+    return phrases
 
 
 def _facts(search):
@@ -296,5 +317,5 @@ def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",
               "style": css, "script": script, "svg": svg,
               "data": json.dumps(data, separators=(",", ":")).replace("<", "\\u003c"),
-              **{name: drawings.WORDS[name].format(root=search.root) for name in _PHRASES}}
+              **_phrases(search.root)}
     return re.sub(r"@(\w+)@", lambda m: values[m.group(1)], html)

@@ -30,9 +30,6 @@
 // (K, -1, discovered[K]); one neighbour at a time the positions are 0 (step 0), then K.0,
 // K.1 ... K.L for every dequeue K of a list of L entries.
 const graphPathsModel = (() => {
-  // The lines of the pseudo-code, each a data-line of the page's #code, in its order.
-  const CODE = ["start", "while", "dequeue", "for", "check", "mark", "enqueue"];
-
   const fill = (template, values) => template.replace(/\{(\w+)\}/g, (all, name) =>
     (name in values ? String(values[name]) : all));
 
@@ -260,12 +257,12 @@ const graphPathsModel = (() => {
     // A vertex's accessible description: its list, as the listing gives it.
     const describe = (v) => (lists[v].length ? fill(words.describe, { list: lists[v].join(", ") })
                                              : words.describe_empty);
-    // A row of the lists panel: the vertex's list as the program's listing writes it.
-    const listText = (v) => `${v}: ${lists[v].map((w) => `${w}, `).join("")}`;
     // What the lists panel marks at a view: the row of the vertex whose list the view scans
-    // (the vertex taken out; at the end, the one taken out last), and one neighbour at a time
+    // (the vertex taken out; none once the whole last step is shown, where no vertex is being
+    // taken out, but at the last sub-step the one taken out last), and one neighbour at a time
     // the index in it of the entry looked at (-1 for none).
-    const listMarks = (view) => ({ row: scanning(view), entry: view.j > 0 ? view.j - 1 : -1 });
+    const listMarks = (view) => ({ row: view.over && view.j < 0 ? -1 : scanning(view),
+                                   entry: view.j > 0 ? view.j - 1 : -1 });
     // An edge's look, as bits: 1 a tree edge known at the view, 2 in the list of the vertex
     // taken out, 4 on the path shown (onPath: a Set of its vertices), 8 the edge to the entry
     // looked at (at the last sub-step too, where the search is over), 16 a tree edge made at
@@ -298,14 +295,13 @@ const graphPathsModel = (() => {
       return out;
     }
 
-    return { n, root, lists, order, parent, words, last, shown, position, distance, discovered,
-             ends, entries, found, unreached, listSize, end, viewAt, stepView, subView,
-             positionOf, label, known, isNew, stateOf, current, scanning, pathTo, pathText,
-             queueWords, queueItems, caption, stepCells, notReached, codeLines, vertexName, describe, listText,
-             listMarks, edgeLook,
-             touched, discoveredAt, already, fill: (name, values) => fill(words[name], values) };
+    return { n, root, lists, order, parent, words, last, position, distance, discovered,
+             unreached, end, viewAt, stepView, subView, positionOf, label, known, isNew,
+             stateOf, pathTo, pathText, queueWords, queueItems, caption, stepCells, notReached,
+             codeLines, vertexName, describe, listMarks, edgeLook, touched, already,
+             fill: (name, values) => fill(words[name], values) };
   }
 
-  return { makeSearch, fill, CODE };
+  return { makeSearch };
 })();
 if (typeof module === "object") module.exports = graphPathsModel;

@@ -13,11 +13,11 @@
 //              the session's, the what-if's, or one of another vertex count, which the page
 //              cannot show;
 //   shown      null while the session's own search is shown, else the what-if shown:
-//              { search, n, pairs, root, fields (its part of the address), added, removed,
-//              moved }, added and removed the edges ("u-v", u < v) it has and the session
+//              { search, n, pairs, root, fields (its part of the address: WhatIf.encode's),
+//              added, removed, moved }, added and removed the edges ("u-v", u < v) it has and the session
 //              has not, and the other way round, moved whether the pairs common to both come
 //              in another order.
-const graphPathsWhatIf = ((model, WhatIf) => {
+const graphPathsWhatIf = ((model, WhatIf, Address) => {
   const key = ([a, b]) => (a < b ? `${a}-${b}` : `${b}-${a}`);
 
   function open(search, pairs) {
@@ -36,8 +36,11 @@ const graphPathsWhatIf = ((model, WhatIf) => {
   // The what-if of n vertices, these pairs and this root, shown, with the notes so far.
   function show(w, { n, pairs, root }, notes) {
     const { session } = w;
+    const { words } = session.search;
     const fields = WhatIf.encode(session, { n, pairs, root });
-    if (fields === "") return { ...back(w), text: w.text, notes: [...notes, WhatIf.TEXT.sameSearch] };
+    if (WhatIf.own(fields)) {
+      return { ...back(w), text: w.text, notes: [...notes, WhatIf.say(words, "same_search")] };
+    }
     const found = WhatIf.search(n, pairs, root);
     const search = model.makeSearch(found, session.search.words);
     const mine = new Set(pairs.map(key));
@@ -46,44 +49,49 @@ const graphPathsWhatIf = ((model, WhatIf) => {
     const removed = [...theirs].filter((e) => !mine.has(e));
     const common = (list, other) => list.map(key).filter((e) => other.has(e)).join();
     const moved = common(pairs, theirs) !== common(session.pairs, mine);
-    return { ...w, root, notes, reproduce: WhatIf.reproduce(n, pairs, root),
+    return { ...w, root, notes, reproduce: WhatIf.reproduce(n, pairs, root, words),
              shown: { search, n, pairs, root, fields, added, removed, moved } };
   }
 
   // Search: the text read as the program reads it. A text the program stops on leaves the
   // search shown as it is; another vertex count is refused, with its input ready.
   function run(w) {
-    const read = WhatIf.readInput(w.text);
+    const { words } = w.session.search;
+    const read = WhatIf.readInput(w.text, words);
     const notes = [...read.notes];
     if (read.stop !== null) {
       if (read.stop.reason === "root") notes.push(read.stop.text);
       return { ...w, notes };
     }
     if (read.n !== w.session.n) {
-      notes.push(WhatIf.fill("countChanged", { n: read.n, count: w.session.n }));
+      notes.push(WhatIf.fill(words, "count_changed", { n: read.n, count: w.session.n }));
       return { ...w, root: read.root, notes,
-               reproduce: WhatIf.reproduce(read.n, read.pairs, read.root) };
+               reproduce: WhatIf.reproduce(read.n, read.pairs, read.root, words) };
     }
     return show(w, read, notes);
   }
 
   const edit = (w, text) => ({ ...w, text });
   // Another root: the text takes it in place of what follows its pairs.
-  const choose = (w, root) => ({ ...w, root, text: WhatIf.withRoot(w.text, root) ?? w.text });
+  function choose(w, root) {
+    const text = WhatIf.withRoot(w.text, root, w.session.search.words);
+    return { ...w, root, text: text ?? w.text };
+  }
 
-  // The address: its what-if fields, or none for the session's search.
-  const fields = (w) => (w && w.shown ? w.shown.fields : "");
-  // The what-if that the address hash asks for: a refused one is the session's search with
+  // The address's what-if fields (address.js), none for the session's search.
+  const fields = (w) => (w && w.shown ? w.shown.fields : {});
+  // The what-if that the address's fields ask for: a refused one is the session's search with
   // the note why; an address without one is the session's search.
-  function fromAddress(w, hash) {
+  function fromAddress(w, asking) {
     if (!w) return w;
-    const asked = WhatIf.decode(hash, w.session);
+    const asked = WhatIf.decode(asking, w.session, w.session.search.words);
     if (asked === null) return w.shown ? back(w) : w;
     if (!asked.ok) return { ...back(w), notes: [asked.note] };
     const { n } = w.session;
     const wanted = { n, pairs: asked.pairs, root: asked.root };
-    if (w.shown && WhatIf.encode(w.session, wanted) === w.shown.fields) return w;
-    const text = WhatIf.reproduce(n, asked.pairs, asked.root);
+    const same = (a, b) => Address.print(a) === Address.print(b);
+    if (w.shown && same(WhatIf.encode(w.session, wanted), w.shown.fields)) return w;
+    const text = WhatIf.reproduce(n, asked.pairs, asked.root, w.session.search.words);
     return show({ ...w, text }, wanted, []);
   }
 
@@ -91,6 +99,7 @@ const graphPathsWhatIf = ((model, WhatIf) => {
   const searchOf = (w) => (w.shown ? w.shown.search : w.session.search);
 
   return { open, back, run, edit, choose, fields, fromAddress, searchOf };
-})(...(typeof module === "object" ? [require("./model.js"), require("./whatif.js")]
-                                   : [graphPathsModel, WhatIf]));
+})(...(typeof module === "object"
+  ? [require("./model.js"), require("./whatif.js"), require("./address.js")]
+  : [graphPathsModel, WhatIf, graphPathsAddress]));
 if (typeof module === "object") module.exports = graphPathsWhatIf;

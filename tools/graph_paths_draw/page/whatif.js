@@ -4,22 +4,22 @@
 // search the program would run. Nothing here touches the page; the page hands it text and
 // takes back plain data.
 //
-// readInput(text) reads a text as the program reads its standard input: the vertex count by a
-//   plain extraction (a bad count or the end of input ends the program), the pairs through the
-//   program's integer prompt, which retries after anything that is not an integer and throws
-//   away the rest of that line, until a pair holds a negative value on either side; pairs out
-//   of range, self-loops and repeated pairs are refused and change nothing; then the root by a
-//   plain extraction, asked again after a refused one while input is left. It returns
-//   { n, pairs, root, notes, stop }: the pairs the graph took, in order; the root searched
-//   from (null when there is no search); notes, every line the program prints to refuse
-//   something, in its own words and in order (the retry text as written, with the space that
-//   ends it: no line break follows it); and stop, null when the program goes on to search,
-//   else { reason, text }: "count" (a count that is not a count of vertices), "input" (input
-//   ended before the root's prompt) or "root" (no root the program takes before input ends,
-//   or a graph without vertices), with the program's own line for the first two, which is
-//   also the last note, and the page's words for the third, since the program prints none
-//   of its own there. What it cannot foresee is the program running out
-//   of memory for a huge count: it takes the count as the program's reading does.
+// readInput(text, words) reads a text as the program reads its standard input: the vertex count
+//   by a plain extraction (a bad count or the end of input ends the program), the pairs through
+//   the program's integer prompt, which retries after anything that is not an integer and throws
+//   away the rest of that line, until a pair holds a negative value on either side; pairs out of
+//   range, self-loops and repeated pairs are refused and change nothing; then the root by a
+//   plain extraction, asked again after a refused one while input is left. It returns { n,
+//   pairs, root, notes, stop }: the pairs the graph took, in order; the root searched from (null
+//   when there is no search); notes, every line the program prints to refuse something, in its
+//   own words and in order (the retry text as written, with the space that ends it: no line
+//   break follows it); and stop, null when the program goes on to search, else { reason, text }:
+//   "count" (a count that is not a count of vertices), "input" (input ended before the root's
+//   prompt) or "root" (no root the program takes before input ends, or a graph without
+//   vertices), with the program's own line for the first two, which is also the last note, and
+//   the page's words for the third, since the program prints none of its own there. What it
+//   cannot foresee is the program running out of memory for a huge count: it takes the count as
+//   the program's reading does.
 // search(n, pairs, root) builds the lists as the program's graph does (each pair adds one
 //   entry to the tail of each of its two lists; a pair out of range, a self-loop or a repeat
 //   adds nothing) and runs the program's breadth-first search: a vertex is marked when it is
@@ -27,62 +27,32 @@
 //   { n, root, lists, order, parent }: every vertex's list, the dequeue order, and the dump
 //   (the vertex each vertex was first reached from, -1 for the root and the unreached). It
 //   makes arrays of n entries: the page calls it with its session's count.
-// reproduce(n, pairs, root) is the input that makes the program read exactly these pairs and
+// reproduce(n, pairs, root, words) is the input that makes the program read exactly these pairs and
 //   this root, refusing nothing: the count, one pair a line, the pair -1 -1, the root. The
 //   text ends there: at the first query's prompt the program meets the end of input, ends the
 //   line and stops with status 0, as it does at the end of any file.
 // inputText(n, pairs, root) is that text unchecked, for pairs known to be clean (the session's).
-// withRoot(text, root) is text with root in place of what follows its pairs: the text up to
+// withRoot(text, root, words) is text with root in place of what follows its pairs: the text up to
 //   the value that ends the pairs, then a line with root; null when the program would stop
 //   before its root's prompt on text.
-// encode(session, whatIf) and decode(address, session) carry a what-if in the page's address
-//   as root=R (when it is not the session's) and pairs=ITEMS (when the pairs differ), ITEMS
-//   the what-if's pairs in order: I or I-J for the session's pairs number I (to J), counted
-//   from 0, and A.B for a pair of its own; "" for the session's own search, and null for a
-//   what-if with another vertex count, which the address does not carry. decode reads those
-//   two fields of an address (the page's others left alone) and returns null when it holds
-//   no what-if, { ok: true, root, pairs } for one the session's graph can have, and
-//   { ok: false, note } for one it cannot (an id out of its range, a pair number it does not
-//   have, a self-loop or a repeat, which no address from encode holds).
+// encode(session, whatIf) and decode(fields, session, words) carry a what-if in the page's
+//   address (address.js writes and reads its text) as its root (when it is not the
+//   session's) and its pairs (when they differ), as items in order: { first, end } for the
+//   session's pairs number first to end, counted from 0, and { a, b } for a pair of its own.
+//   encode gives { root, pairs }, each null where the what-if is the session's (own() says
+//   whether both are), and null for a what-if with another vertex count, which the address
+//   does not carry. decode takes the address's root and pairs as address.js reads them and
+//   returns null when they hold no what-if, { ok: true, root, pairs } for one the session's
+//   graph can have, and { ok: false, note } for one it cannot (an id out of its range, a pair
+//   number it does not have, a self-loop or a repeat, which no address from encode holds).
+// readInput, reproduce, withRoot and decode take words, the page's table of words
+//   (drawings.WORDS), for the lines they give.
 const WhatIf = (() => {
-  // Every text this module gives out: the program's lines, and the page's own words.
-  const TEXT = {
-    retry: "That's not an integer - please try again: ",
-    inputEnded: "Input ended before the dialog was complete.",
-    badCount: "The number of nodes must be a whole number from 0 to 2147483647. Abort.",
-    edgeOutOfBounds: "AddEdge: edge {va}, {vb}is out of bounds 0, {last}. Abort.",
-    selfLoop: "AddEdge: edge {va}, {vb}is a self-referencing loop. Abort.",
-    duplicate: "addAdj(): duplicate adjacency {vb} already exists for {va}. Ignorning add for {vb}",
-    rootOutOfBounds: "DepthFirstPaths constructor: vertex {vid}is out of bounds 0, {last}. Abort.",
-    rootRefused: "DepthFirstPaths constructor: root vertex is out of range. Abort.",
-    // The page's words.
-    rootInputEnded: "The input ends before a root that the program takes, so it stops without " +
-                    "a search.",
-    rootNoVertices: "A graph without vertices has no root, so the program stops without a " +
-                    "search.",
-    addressRefused: "The address asks for a what-if that this graph cannot have: {why}. This " +
-                    "is the session's own search.",
-    addressRoot: "root {root} is not one of its vertices 0 to {last}",
-    addressVertex: "vertex {vid} is not one of its vertices 0 to {last}",
-    addressIndex: "the session has no pair number {index} (it has {count}, counted from 0)",
-    addressSelfLoop: "{item} joins a vertex to itself",
-    addressRepeat: "{item} repeats the pair {va} {vb}",
-    addressItem: "'{item}' is not a pair",
-    // What the page says about a what-if it runs, or does not.
-    countChanged: "The count {n} is not the session's {count}: the page has no place in its " +
-                  "drawing for other vertices, so it shows no search. The input below still " +
-                  "makes the program run it.",
-    sameSearch: "These pairs and this root are the session's own: this is its search.",
-    banner: "What if: the search from {root}{changes}, worked out by this page from your " +
-            "changes, not taken from the session.",
-    bannerAdded: "{count} edge{s} added (marked added)",
-    bannerRemoved: "{count} edge{s} removed (drawn faint, marked removed)",
-    bannerEdges: ", with {list}",
-    bannerOrder: ", with the pairs in another order",
-    title: "what if: breadth-first search from {root}",
-  };
-  const fill = (name, values) =>
-    TEXT[name].replace(/\{(\w+)\}/g, (whole, key) => String(values[key]));
+  // Its words are the page's (drawings.WORDS, whatif_*), handed in as words: the program's
+  // lines, exactly as it prints them, and the page's own.
+  const fill = (words, name, values) =>
+    words[`whatif_${name}`].replace(/\{(\w+)\}/g, (whole, key) => String(values[key]));
+  const say = (words, name) => words[`whatif_${name}`];
 
   const INT_MIN = -2147483648;
   const INT_MAX = 2147483647;
@@ -147,11 +117,11 @@ const WhatIf = (() => {
     }
     // The integer prompt: retries, with its retry text, until an integer is read; -1, with the
     // stream failed, when input ends first.
-    integer(notes) {
+    integer(notes, retry) {
       let value = this.extract();
       while (this.fail) {
         if (!this.discardLine()) return -1;
-        notes.push(TEXT.retry);
+        notes.push(retry);
         value = this.extract();
       }
       return value;
@@ -160,7 +130,7 @@ const WhatIf = (() => {
 
   // where, when given, gets rootAt: where the root's reading starts in text, once the pairs
   // have ended.
-  function readInput(text, where = {}) {
+  function readInput(text, words, where = {}) {
     const input = new Input(text);
     const notes = [];
     const pairs = [];
@@ -171,27 +141,28 @@ const WhatIf = (() => {
     };
 
     const n = input.extract();
-    if (input.fail && input.eof) return stopWith(null, "input", TEXT.inputEnded);
-    if (input.fail || n < 0) return stopWith(null, "count", TEXT.badCount);
+    if (input.fail && input.eof) return stopWith(null, "input", say(words, "input_ended"));
+    if (input.fail || n < 0) return stopWith(null, "count", say(words, "bad_count"));
     const last = n - 1;
     const inRange = (v) => v >= 0 && v < n;
 
     const added = new Set();  // "a b" with a < b, for every pair the graph took
     for (;;) {
-      const va = input.integer(notes);
-      const vb = input.integer(notes);  // read even when va is negative
-      if (input.fail) return stopWith(n, "input", TEXT.inputEnded);
+      const va = input.integer(notes, say(words, "retry"));
+      const vb = input.integer(notes, say(words, "retry"));  // read even when va is negative
+      if (input.fail) return stopWith(n, "input", say(words, "input_ended"));
       if (va < 0 || vb < 0) {
         where.rootAt = input.pos;
         break;
       }
       const key = va < vb ? `${va} ${vb}` : `${vb} ${va}`;
       if (!inRange(va) || !inRange(vb)) {
-        notes.push(fill("edgeOutOfBounds", { va, vb, last }));
+        notes.push(fill(words, "edge_out_of_bounds", { va, vb, last }));
       } else if (va === vb) {
-        notes.push(fill("selfLoop", { va, vb }));
+        notes.push(fill(words, "self_loop", { va, vb }));
       } else if (added.has(key)) {
-        notes.push(fill("duplicate", { va, vb }), fill("duplicate", { va: vb, vb: va }));
+        notes.push(fill(words, "duplicate", { va, vb }),
+                   fill(words, "duplicate", { va: vb, vb: va }));
       } else {
         added.add(key);
         pairs.push([va, vb]);
@@ -204,9 +175,11 @@ const WhatIf = (() => {
       if (input.fail) input.discardLine();
       else root = typed;
       if (inRange(root)) return result(n, root, null);
-      notes.push(fill("rootOutOfBounds", { vid: root, last }), TEXT.rootRefused);
-      if (n === 0) return result(n, null, { reason: "root", text: TEXT.rootNoVertices });
-      if (input.eof) return result(n, null, { reason: "root", text: TEXT.rootInputEnded });
+      notes.push(fill(words, "root_out_of_bounds", { vid: root, last }),
+                 say(words, "root_refused"));
+      const stop = (why) => result(n, null, { reason: "root", text: say(words, why) });
+      if (n === 0) return stop("root_no_vertices");
+      if (input.eof) return stop("root_input_ended");
     }
   }
 
@@ -246,9 +219,9 @@ const WhatIf = (() => {
   const inputText = (n, pairs, root) =>
     [`${n}\n`, ...pairs.map(([va, vb]) => `${va} ${vb}\n`), "-1 -1\n", `${root}\n`].join("");
 
-  function reproduce(n, pairs, root) {
+  function reproduce(n, pairs, root, words) {
     const text = inputText(n, pairs, root);
-    const read = readInput(text);
+    const read = readInput(text, words);
     if (read.notes.length > 0 || read.n !== n || read.root !== root ||
         !samePairs(read.pairs, pairs)) {
       throw new RangeError("the program would not take these pairs and this root as they are");
@@ -256,24 +229,23 @@ const WhatIf = (() => {
     return text;
   }
 
-  function withRoot(text, root) {
+  function withRoot(text, root, words) {
     const where = {};
-    readInput(text, where);
+    readInput(text, words, where);
     if (where.rootAt === undefined) return null;
     return `${text.slice(0, where.rootAt)}\n${root}\n`;
   }
 
   function encode(session, whatIf) {
     if (whatIf.n !== session.n) return null;  // the address carries the session's vertices only
-    const fields = [];
-    if (whatIf.root !== session.root) fields.push(`root=${whatIf.root}`);
+    const fields = { root: whatIf.root !== session.root ? whatIf.root : null, pairs: null };
     if (!samePairs(whatIf.pairs, session.pairs)) {
       const number = new Map(session.pairs.map(([va, vb], i) => [`${va} ${vb}`, i]));
       const items = [];
       let first = -1;
       let end = -1;  // the session's pairs first .. end, not yet written
       const flush = () => {
-        if (first >= 0) items.push(first === end ? `${first}` : `${first}-${end}`);
+        if (first >= 0) items.push({ first, end });
         first = -1;
       };
       for (const [va, vb] of whatIf.pairs) {
@@ -282,59 +254,54 @@ const WhatIf = (() => {
           end = i;
         } else {
           flush();
-          if (i === undefined) items.push(`${va}.${vb}`);
+          if (i === undefined) items.push({ a: va, b: vb });
           else first = end = i;
         }
       }
       flush();
-      fields.push(`pairs=${items.join(",")}`);
+      fields.pairs = items;
     }
-    return fields.join("&");
+    return fields;
   }
+  const own = (fields) => fields.root === null && fields.pairs === null;
 
-  function decode(address, session) {
-    const fields = new URLSearchParams(address.replace(/^#/, ""));
-    if (!fields.has("root") && !fields.has("pairs")) return null;
+  function decode(fields, session, words) {
+    if (own(fields)) return null;
     const { n } = session;
     const last = n - 1;
     const refuse = (name, values) =>
-      ({ ok: false, note: fill("addressRefused", { why: fill(name, values) }) });
+      ({ ok: false, note: fill(words, "address_refused", { why: fill(words, name, values) }) });
     let root = session.root;
-    if (fields.has("root")) {
-      const typed = fields.get("root");
+    if (fields.root !== null) {
+      const typed = fields.root;
       root = /^\d+$/.test(typed) ? Number(typed) : NaN;
-      if (!(root < n)) return refuse("addressRoot", { root: typed, last });
+      if (!(root < n)) return refuse("address_root", { root: typed, last });
     }
-    if (!fields.has("pairs")) return { ok: true, root, pairs: session.pairs.map((p) => [...p]) };
+    if (fields.pairs === null) return { ok: true, root, pairs: session.pairs.map((p) => [...p]) };
     const pairs = [];
     const seen = new Set();
-    const value = fields.get("pairs");
-    for (const item of value === "" ? [] : value.split(",")) {
+    for (const { text: item, first, end, a, b, at, bt } of fields.pairs) {
       let taken;
-      let match;
-      if ((match = /^(\d+)(?:-(\d+))?$/.exec(item)) !== null) {
-        const first = Number(match[1]);
-        const end = match[2] === undefined ? first : Number(match[2]);
-        if (end < first) return refuse("addressItem", { item });
+      if (first !== undefined) {
+        if (end < first) return refuse("address_item", { item });
         for (const index of [first, end]) {
           if (!(index < session.pairs.length)) {
-            return refuse("addressIndex", { index, count: session.pairs.length });
+            return refuse("address_index", { index, count: session.pairs.length });
           }
         }
         taken = session.pairs.slice(first, end + 1);
-      } else if ((match = /^(\d+)\.(\d+)$/.exec(item)) !== null) {
-        const pair = [Number(match[1]), Number(match[2])];
-        for (const [vid, typed] of [[pair[0], match[1]], [pair[1], match[2]]]) {
-          if (!(vid < n)) return refuse("addressVertex", { vid: typed, last });
+      } else if (a !== undefined) {
+        for (const [vid, typed] of [[a, at], [b, bt]]) {
+          if (!(vid < n)) return refuse("address_vertex", { vid: typed, last });
         }
-        if (pair[0] === pair[1]) return refuse("addressSelfLoop", { item });
-        taken = [pair];
+        if (a === b) return refuse("address_self_loop", { item });
+        taken = [[a, b]];
       } else {
-        return refuse("addressItem", { item });
+        return refuse("address_item", { item });
       }
       for (const [va, vb] of taken) {
         const key = va < vb ? `${va} ${vb}` : `${vb} ${va}`;
-        if (seen.has(key)) return refuse("addressRepeat", { item, va, vb });
+        if (seen.has(key)) return refuse("address_repeat", { item, va, vb });
         seen.add(key);
         pairs.push([va, vb]);
       }
@@ -342,6 +309,6 @@ const WhatIf = (() => {
     return { ok: true, root, pairs };
   }
 
-  return { TEXT, fill, readInput, search, inputText, reproduce, withRoot, encode, decode };
+  return { fill, say, readInput, search, inputText, reproduce, withRoot, encode, own, decode };
 })();
 if (typeof module !== "undefined") module.exports = WhatIf;

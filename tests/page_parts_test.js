@@ -1,0 +1,119 @@
+"use strict";
+// The page's parts that need no search, under Node, each by a table of cases: the address
+// codec (address.js), the table of keys (keys.js) and the handout's layout
+// (handout-layout.js).
+//
+// usage: node page_parts_test.js
+
+const path = require("path");
+const page = path.resolve(__dirname, "..", "tools", "graph_paths_draw", "page");
+const Address = require(path.join(page, "address.js"));
+const Keys = require(path.join(page, "keys.js"));
+const Layout = require(path.join(page, "handout-layout.js"));
+
+const failures = [];
+let cases = 0;
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+function check(name, got, expected) {
+  cases++;
+  if (!same(got, expected)) {
+    failures.push(`${name}: ${JSON.stringify(got)}, expected ${JSON.stringify(expected)}`);
+  }
+}
+
+// 1. The address: what parse reads of each field (those not named hold their defaults), and
+// the address print writes back, the page's order, every default left out.
+const DEFAULTS = { root: null, pairs: null, step: null, speed: null, detail: false,
+                   practice: false, ask: null };
+const ADDRESSES = [
+  ["", {}, "#"],
+  ["#step=4&speed=0.5", { step: { k: 4 }, speed: 0.5 }, "#step=4&speed=0.5"],
+  ["#practice=1&detail=1&step=2.1", { step: { k: 2, j: 1 }, detail: true, practice: true },
+   "#step=2.1&detail=1&practice=1"],
+  ["#step=x&speed=fast&detail=0", {}, "#"],
+  ["#step=&speed=", {}, "#"],
+  ["#root=3&pairs=0-2,5,1.4&step=0",
+   { root: "3", pairs: [{ text: "0-2", first: 0, end: 2 }, { text: "5", first: 5, end: 5 },
+                        { text: "1.4", a: 1, b: 4, at: "1", bt: "4" }], step: { k: 0 } },
+   "#root=3&pairs=0-2,5,1.4&step=0"],
+  ["#pairs=", { pairs: [] }, "#pairs="],
+  ["#pairs=1 2,x", { pairs: [{ text: "1 2" }, { text: "x" }] }, null],
+  ["#root=-1", { root: "-1" }, "#root=-1"],
+  ["#ask=queue,arrays&practice=1&step=3", { ask: ["queue", "arrays"], practice: true,
+                                            step: { k: 3 } },
+   "#step=3&practice=1&ask=queue,arrays"],
+];
+for (const [hash, fields, printed] of ADDRESSES) {
+  const parsed = Address.parse(hash);
+  check(`parse ${hash}`, parsed, { ...DEFAULTS, ...fields });
+  if (printed !== null) check(`print ${hash}`, Address.print(parsed), printed);
+}
+check("stepOf", [{ k: 0, j: -1 }, { k: 0, j: 0 }, { k: 3, j: -1 }, { k: 3, j: 0 }, { k: 3, j: 2 }]
+  .map((view) => Address.print({ step: Address.stepOf(view) })),
+      ["#step=0", "#step=0", "#step=3", "#step=3.0", "#step=3.2"]);
+
+// 2. The keys: what a key does where it is pressed. null: the browser's, or the control's.
+const msg = (type, more = {}) => ({ message: { type, ...more } });
+const KEYS = [
+  ["ArrowRight", {}, msg("forward")], ["ArrowLeft", {}, msg("back")], ["Home", {}, msg("first")],
+  ["End", {}, msg("last")], [" ", {}, msg("play")], ["Escape", {}, msg("vertex", { v: null })],
+  ["+", {}, { zoom: "in" }], ["=", {}, { zoom: "in" }], ["-", {}, { zoom: "out" }],
+  ["0", {}, { zoom: "fit" }], ["+", { shift: true }, { zoom: "in" }],
+  ["ArrowRight", { shift: true }, null], ["ArrowRight", { modified: true }, null],
+  ["x", {}, null], ["Enter", {}, null], ["Enter", { asking: true }, msg("check")],
+  ["Enter", { place: "answer" }, msg("check")], ["ArrowLeft", { place: "answer" }, null],
+  [" ", { place: "answer" }, null], ["ArrowRight", { place: "text" }, null],
+  ["Enter", { place: "text" }, null],
+  ["Enter", { asking: true, place: "button" }, null], [" ", { place: "button" }, null],
+  ["ArrowRight", { place: "button" }, msg("forward")],
+  ["ArrowRight", { place: "slider" }, null], ["PageUp", { place: "slider" }, null],
+  ["Escape", { place: "slider" }, msg("vertex", { v: null })],
+  ["ArrowDown", { place: "scroller" }, null], ["+", { place: "scroller" }, { zoom: "in" }],
+  [" ", { place: "speed" }, null], ["Enter", { place: "speed", asking: true }, msg("check")],
+  ["Enter", { place: "find" }, { find: true }], ["Enter", { place: "find", shift: true }, null],
+  ["ArrowRight", { place: "find" }, null], ["0", { place: "find" }, null],
+  ["Enter", { place: "vertex" }, { vertex: true }], [" ", { place: "vertex" }, { vertex: true }],
+  ["ArrowDown", { place: "vertex" }, msg("focusBy", { by: 1 })],
+  ["ArrowUp", { place: "vertex" }, msg("focusBy", { by: -1 })],
+  ["ArrowUp", { place: "page" }, null], ["ArrowRight", { place: "vertex" }, msg("forward")],
+];
+for (const [key, where, expected] of KEYS) {
+  check(`key ${JSON.stringify(key)} ${JSON.stringify(where)}`, Keys.action(key, where), expected);
+}
+// update.js's key messages are the same table's.
+for (const key of ["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape", "Enter"]) {
+  check(`message ${JSON.stringify(key)}`, Keys.message(key), Keys.STEPS[key]);
+}
+
+// 3. The handout's layout: for a search of n vertices and steps 0 to last, whose drawing has
+// the box given, with a legend of 14 looks: the pages drawn (their steps' counts), the panels
+// a row, and whether the arrays go on a page of their own; a graph beyond the bound a table.
+const LAYOUTS = [
+  // n, last, box, pages' panels, columns, arrays on their own page
+  [6, 6, [300, 200], [4, 3], 2, false],
+  [12, 12, [500, 400], Array(13).fill(1), 1, false],
+  [3, 1, [120, 120], [2], 4, false],
+  [100, 100, [1500, 1500], Array(48).fill(1), 1, true],
+];
+for (const [n, last, [width, height], pages, columns, own] of LAYOUTS) {
+  const plan = Layout.plan({ n, last }, { width, height }, 14);
+  check(`handout ${n} ${last} ${width}x${height}`,
+        [plan.table, plan.pages.map((p) => p.length), plan.sizes.columns, plan.arraysOwnPage],
+        [false, pages, columns, own]);
+  // Every step is drawn once, in order, or left out and said so.
+  const drawn = plan.pages.flat();
+  check(`handout ${n} ${last}: steps`, [drawn[0], drawn[drawn.length - 1],
+                                        drawn.every((k, i) => i === 0 || k > drawn[i - 1]),
+                                        plan.leftOut === null ? drawn.length : plan.leftOut.total],
+        [0, last, true, last + 1]);
+}
+check("handout beyond the bound", Layout.plan({ n: Layout.TABLE_BOUND + 1, last: 100 },
+                                              { width: 900, height: 900 }, 14).table, true);
+check("left out", Layout.plan({ n: 100, last: 99 }, { width: 300, height: 200 }, 14).leftOut,
+      { shown: 48, total: 100, ranges: "1, 3, 5, 7, 9-10, 12, 14, 16, 18, 20, 22, 24, 26, 28, " +
+        "30-31, 33, 35, 37, 39, 41, 43, 45, 47, 49-50, 52, 54, 56, 58, 60, 62, 64, 66, 68-69, " +
+        "71, 73, 75, 77, 79, 81, 83, 85, 87, 89-90, 92, 94, 96, 98" });
+
+for (const failure of failures) process.stdout.write(`FAIL ${failure}\n`);
+process.stdout.write(`${cases} cases, ${failures.length} failed\n`);
+process.exit(failures.length ? 1 : 0);
