@@ -132,13 +132,15 @@
     if (state.feedback && state.feedback !== before) showAnswer();
     if (state.phase !== phase) keepFocus();
   }
-  // After an answer the focus goes where the next action is, when the control it was on is
-  // hidden: the answer's field of the next question, Check, or Forward once the step is shown.
+  // After an answer the focus goes where the next action is: to the field of a question
+  // answered by typing, and, when the control it was on is hidden or was a field, to Check,
+  // Yes or Show me, or Forward once the step is shown.
   function keepFocus() {
     const focused = document.activeElement;
     const hidden = !focused || focused === document.body || focused.closest("[hidden]");
     const answering = recordView.typed.includes(focused);
-    if (!hidden && !answering) return;
+    const typing = state.phase === "ask-queue" || state.phase === "ask-arrays";
+    if (!hidden && !answering && !(typing && focused.closest("#practice-state"))) return;
     const at = { "ask-queue": "queue-input", "ask-arrays": "d-input", "ask-discovered": "check",
                  "ask-look": "yes", "ask-dequeue": "reveal" }[state.phase];
     const target = $(at || (disabled(state).forward ? "back" : "forward"));
