@@ -166,6 +166,9 @@ def command_cases(args, outputs, made, folder):
     with open(foreign, "w", encoding="utf-8") as f:
         f.write(made["a larger graph"][1])
     r0, r1, r2 = paths.values()
+    what_if = os.path.join(folder, "what-if.txt")
+    with open(what_if, "w", encoding="utf-8") as f:
+        f.write(made["a what-if's pairs"][1])
     missing = os.path.join(folder, "missing.txt")
     cases = [
         ("three records", ["--grade", session, r0, r1, r2], 0, [
@@ -181,6 +184,11 @@ def command_cases(args, outputs, made, folder):
             f"{r1}: Ada Lovelace: steps 5 to 6 of 6: 1 of 2 steps right at the first try "
             "(this session's record)",
             "total: 3 records, 1 graded, 1 of another session, 0 damaged, 1 unreadable"], ""),
+        ("a what-if's record, its search worked out from the session's pairs",
+         ["--grade", session, what_if], 0, [
+             f"{what_if}: steps 1 to 2 of 5: 1 of 2 steps right at the first try "
+             "(this session's record)",
+             "total: 1 record, 1 graded, 0 of another session, 0 damaged"], ""),
         ("the table", ["--grade", "--format=tsv", session, r1, foreign], 1, [
             "\t".join(grade_header()),
             f"{r1}\tAda Lovelace\tthis\t\t2\t6\t1\t0\t\t\t\t\t\tsteps 5 to 6 of 6: 1 of 2 "

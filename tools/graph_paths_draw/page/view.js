@@ -126,22 +126,29 @@
 
   function dispatch(message) {
     const before = state.feedback;
+    const phase = state.phase;
     const had = document.activeElement;
     state = update(state, message);
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
-    keepFocus(had);
+    keepFocus(had, state.phase !== phase);
   }
-  // A control that had the focus and is hidden or disabled now (an answer's button, once the
-  // question is answered; Forward, once it asks) hands the focus to where the next action is:
-  // in practice, the next question's first control (the drawing, whose vertices answer it,
-  // the field of the queue or of the arrays, or Yes) or Forward, or the score once the search is over; else the toolbar. The verdict
-  // is told by #feedback, a live region.
-  function keepFocus(had) {
+  // After an answer the focus goes where the next action is, when the control that had it is
+  // hidden or disabled now (an answer's button, once the question is answered; Forward, once
+  // it asks), or, once the question changed, when it was a field typed into or the next
+  // question is typed: in practice, the next question's first control (the drawing, whose
+  // vertices answer it, the field of the queue or of the arrays, or Yes) or Forward, or the
+  // score once the search is over; else the toolbar. The verdict is told by #feedback, a live
+  // region.
+  function keepFocus(had, asked) {
     const now = document.activeElement;
     if (!had || had === document.body) return;
-    if (now && now !== document.body && !now.disabled && !now.closest("[hidden]")) return;
+    const lost = !now || now === document.body || now.disabled || now.closest("[hidden]");
     const phase = state.practice ? state.phase : "off";
+    const typing = phase === "ask-queue" || phase === "ask-arrays";
+    const next = asked && (recordView.typed.includes(now) ||
+                           (typing && now.closest("#practice-state")));
+    if (!lost && !next) return;
     if (phase === "ask-dequeue" || phase === "ask-discovered") drawing.take(state.focus);
     else if (phase === "ask-queue") $("queue-input").focus();
     else if (phase === "ask-arrays") $("d-input").focus();
