@@ -22,8 +22,9 @@ from . import drawings, layout
 # the state with them and dispatches the page's events.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
 PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "practice.js", "whatif.js",
-                "whatif-state.js", "update.js", "handout-layout.js", "panel.js", "strip.js",
-                "drawing.js", "zoom.js", "handout.js", "whatif-view.js", "view.js")
+                "whatif-state.js", "exercise.js", "lesson.js", "lesson-state.js", "update.js",
+                "handout-layout.js", "panel.js", "strip.js", "drawing.js", "zoom.js",
+                "handout.js", "whatif-view.js", "lesson-view.js", "view.js")
 
 
 class PageFailed(Exception):
@@ -57,7 +58,7 @@ def _page_sources():
 # What steps.html may name as @name@: the page's parts, and phrases of drawings.WORDS.
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
 _STATES = ("undiscovered", "queued", "current", "done", "unreached")
-_PHRASES = _STATES + ("piece", "queue_empty", "distance_sample") + tuple(
+_PHRASES = _STATES + ("piece", "queue_empty", "distance_sample", "questions_none") + tuple(
     name for name in drawings.WORDS if name.startswith("legend_"))
 
 
