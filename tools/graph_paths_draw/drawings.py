@@ -124,6 +124,9 @@ WORDS = {
     "answer_from": "Vertex {v} is reached most directly from vertex {parent}.",
     "answer_no": "NO.  There is NO path from {root} to {v}.",
     "answer_bounds": "hasPathTo(): vertex {v}is out of bounds 0, {last}. Abort.",
+    # The lesson's panels, and the title of New graph's page.
+    "questions_none": "The session asks no questions after its search.",
+    "exercise_title": "exercise {seed}: breadth-first search from {root}",
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",

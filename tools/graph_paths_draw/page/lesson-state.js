@@ -17,7 +17,7 @@
 // the entry shown, the program's line for it, the edges marked so far and the vertices passed
 // (a Set); null when no question is chosen. For a vertex not reached, v is null and text the
 // program's answer.
-const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
+const graphPathsLessonState = ((model, lesson, Exercise, WhatIf) => {
   function open(search, questions = [], exercise = null, layers = false) {
     const retry = search.words.whatif_retry;
     return {
@@ -50,9 +50,9 @@ const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
   }
 
   // The exercise after the one shown (the first, seed 1, on a page of a session), or the one
-  // an address names: { exercise, places, text, read, found }: its input read as the program
-  // reads it and its search (WhatIf's, with words, the page's table), or null when the
-  // generator refuses the seed or the options.
+  // an address names: { exercise, places, text, read, found, search }: its input read as the
+  // program reads it, its search (WhatIf's, with words, the page's table) and that search as
+  // model.js makes it, or null when the generator refuses the seed or the options.
   function exercise(seed, vertices, density, words) {
     let made;
     try {
@@ -64,7 +64,7 @@ const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
     const read = WhatIf.readInput(text, words);
     const found = WhatIf.search(read.n, read.pairs, read.root);
     return { exercise: { seed: made.seed, vertices, density }, places: made.places, text, read,
-             found };
+             found, search: model.makeSearch(found, words) };
   }
   function next(l, words) {
     const [, , vertices] = Exercise.VERTICES;
@@ -77,6 +77,7 @@ const graphPathsLessonState = ((lesson, Exercise, WhatIf) => {
 
   return { open, choose, walkTo, walkEnd, walkView, exercise, next };
 })(...(typeof module === "object"
-  ? [require("./lesson.js"), require("./exercise.js"), require("./whatif.js")]
-  : [graphPathsLesson, graphPathsExercise, WhatIf]));
+  ? [require("./model.js"), require("./lesson.js"), require("./exercise.js"),
+     require("./whatif.js")]
+  : [graphPathsModel, graphPathsLesson, graphPathsExercise, WhatIf]));
 if (typeof module === "object") module.exports = graphPathsLessonState;

@@ -11,7 +11,9 @@
   const Address = graphPathsAddress;
   const Keys = graphPathsKeys;
   const { update, address, disabled } = graphPathsUpdate;
-  const data = JSON.parse(document.getElementById("search-data").textContent);
+  const data = graphPathsNewGraph(JSON.parse(document.getElementById("search-data").textContent),
+                                 Address.here());
+  const LessonState = graphPathsLessonState;
   const { words } = data;
 
   const $ = (id) => document.getElementById(id);
@@ -31,6 +33,17 @@
   const handout = graphPathsHandout(drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
   const recordView = graphPathsRecordView(dispatch, words);
+  const lessonView = graphPathsLessonView(dispatch, words);
+  // The layers' places, fitted into the box the page opens on (the reached piece's), with the
+  // room of the drawer's own spacing between rows and between neighbours in a row.
+  const room = 2 * data.radius + 28;
+  // The layers stand under the top of the reached piece's box, centred on it.
+  function layerPlaces(search, view) {
+    const [x0, y0, x1] = data.reached;
+    const top = y0 + data.radius + 30;
+    return graphPathsLesson.layerPlaces(search, view, room)
+      .flatMap(([x, y]) => [(x0 + x1) / 2 + x, top + y]);
+  }
 
   // What render painted last, for the parts that are not a painter's.
   const drawn = { search: null, key: "", lines: [], score: "" };
@@ -44,11 +57,18 @@
       drawn.search = search;
       drawn.key = "";
     }
+    const walking = graphPathsUpdate.walking(state);
+    const walk = walking ? LessonState.walkView(state.lesson) : null;
     const view = practice.shownView(search, state);
+    lessonView.render(state);
+    if (drawing.arrange(state.lesson && state.lesson.layers ? layerPlaces(search, view) : null)) {
+      zoom.resized();
+    }
     const key = `${view.k} ${view.j} ${view.q}`;
     const moved = drawn.key !== key;
     const target = moved ? zoom.target(search, view) : null;
-    const path = new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
+    const path = walk !== null ? walk.path
+      : new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
     drawing.paint(search, view, path, new Set(state.chosen), () => zoom.sight(target));
     if (moved) graphPathsStrip.paint(search, view);
     const lines = search.codeLines(view);
@@ -68,7 +88,8 @@
     setText($("caption"), search.caption(view));
     setText($("not-reached"), search.notReached(view));
     setText($("counter"), counter);
-    setText($("path"), state.pathTo === null ? "" : search.pathText(state.pathTo, view));
+    setText($("path"), walk !== null ? walk.text
+      : state.pathTo === null ? "" : search.pathText(state.pathTo, view));
     slider.max = String(search.end(state.detail));
     slider.value = String(state.step);
     slider.setAttribute("aria-valuetext", counter);
@@ -125,6 +146,14 @@
   }
 
   function dispatch(message) {
+    if (message.type === "new-graph-asked") { // the next exercise, opened by its address
+      const next = LessonState.next(state.lesson, words);
+      if (next !== null) {
+        Address.go(Address.print({ exercise: next.exercise.seed, layers: state.lesson.layers }));
+        location.reload();
+      }
+      return;
+    }
     const before = state.feedback;
     const phase = state.phase;
     const had = document.activeElement;
@@ -233,7 +262,9 @@
   });
 
   state = graphPathsUpdate.initial(model.makeSearch(data.search, words), Address.here(),
-                                   data.whatIf ? data.whatIf.pairs : null);
+                                   data.whatIf ? data.whatIf.pairs : null,
+                                   { questions: data.questions || [],
+                                     exercise: data.exercise || null });
   const opening = zoom.opening();
   if (opening !== null) state = update(state, { type: "zoom", zoom: opening });
   render();
