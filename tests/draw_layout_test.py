@@ -461,8 +461,8 @@ class Progress(unittest.TestCase):
             f.write(TRIANGLE_AND_ONE)
         page = os.path.join(folder, "page.html")
         command = [LAUNCHER, "--html", *options, session]
-        if shifted:
-            command = [FAKETIME, "2030-01-01", *command]
+        if shifted and "libfaketime" not in os.environ.get("LD_PRELOAD", ""):
+            command = [FAKETIME, "2030-01-01", *command]  # unless the tests run under it
         pid, fd = pty.fork()
         if pid == 0:
             try:

@@ -13,7 +13,9 @@ counted, never split."""
 import enum
 
 from .listing import KeptListing, pair_between
+from .questions import Questions
 from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DUMP_HEADER,
+                      DUMP_LINE,
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
 from .search import BrokenTrace, Listing, NoSearch, Replay, UnknownGraph
@@ -29,6 +31,7 @@ class Stage(enum.Enum):
     SEARCH = enum.auto()   # its search began
     BROKEN = enum.auto()   # its trace broke; it is read on to its dump
     DUMP = enum.auto()     # its trace ended; the dump comes next
+    QUESTIONS = enum.auto()  # its search is whole; its questions follow
     DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
     LOST = enum.auto()     # a session's lines after a search's dump: its start was lost
 
@@ -42,12 +45,20 @@ KINDS = {None: STARTS, Stage.LOST: STARTS,
          Stage.COUNT: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.ORPHAN),
          Stage.REFUSED: STARTS + (M.ROOT, M.USING),
          Stage.BROKEN: STARTS + (M.DUMP,),
-         # the lines after the dump (see _after_dump): a session's that come only before one
+         # the lines after a dump that no questions follow (see _after_dump): a session's
+         # that come only before one
          Stage.DONE: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.DUMP, M.DUMP_LINE)}
-BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP)
+BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP, Stage.QUESTIONS)
 # The program's lines that may stand before a root's line: when one stands before a search's
 # start, the root's line was lost, not changed.
 AROUND_A_ROOT = (b"Ready to perform", REJECTED, PAIR_PROMPT, LISTING_HEADER)
+
+
+def _before_a_dump(text):
+    """Whether the line text is of a kind that KINDS[Stage.DONE] looks for after a dump: one
+    that only stands before a search's dump."""
+    return (LISTING_HEADER in text or text.startswith(PAIR_PROMPT) or BUILDING in text or
+            USING in text or DUMP_HEADER in text or DUMP_LINE.fullmatch(text) is not None)
 
 
 class _Session:
@@ -73,6 +84,7 @@ class _Session:
         self.lost_root = None    # a search's start with no root built before it: its line,
         #                          and the line before (None when that is the program's own)
         self.outcome = None      # a Search, or the NoSearch that says why there is none
+        self.questions = None    # the Questions read after a whole search
 
     def why_not(self):
         """The NoSearch of a session that ended before its search did."""
@@ -238,6 +250,11 @@ class _SessionReader:
             return
         if s.outcome is None:
             s.outcome = s.why_not()
+        if s.questions is not None:
+            try:
+                s.outcome.questions = s.questions.end()
+            except NoSearch as refused:
+                s.outcome = refused
         if isinstance(s.outcome, NoSearch):
             self.failed, self.last = (s.line, s.outcome.note), s.outcome
         else:
@@ -324,6 +341,14 @@ class _SessionReader:
         if s.stage is Stage.DUMP:
             self._dump(text, complete, line)
             return
+        if s.stage is Stage.QUESTIONS:
+            if self._session_line(text):
+                return
+            if _before_a_dump(text):
+                self._after_dump(text)
+            else:
+                s.questions.take(text, line)
+            return
         if self._session_line(text) or not complete:
             return  # a last line cut short holds nothing whole but a session's start
         try:
@@ -396,12 +421,13 @@ class _SessionReader:
                 s.outcome = s.replay.finish(dump, line, graph, pairs)
             except NoSearch as refused:
                 s.outcome = refused
+            else:
+                s.stage, s.questions = Stage.QUESTIONS, Questions(s.outcome)
 
     def _after_dump(self, text):
-        """A line after a search's dump that the markers of Stage.DONE found, other than a
-        session's start. The session's questions (which vertex, and the answer) are to be read
-        here, with their markers added to KINDS[Stage.DONE]. The other lines found come only
-        before a dump: they are a later session's whose banner and count were lost."""
+        """A line after a search's dump, other than a session's start, of a kind that comes only
+        before a dump (KINDS[Stage.DONE], or _before_a_dump while the questions are read): a
+        later session's whose banner and count were lost."""
         line = self.at(self.line_number)
         self._close()
         self.session = s = _Session(line, Stage.LOST)
