@@ -401,6 +401,10 @@ CASES = [
      "line 163 " + WRAP, None),
     ("wrapped-wider-than-the-first-prompt", lambda: wrapped(program(path_of(40)), 120), "", "",
      0, "", "0\n└── 1\n    └── 2\n"),
+    ("wrapped-wide-where-one-line-may-have-been-cut",
+     lambda: wrapped(program(b"3\n0 1\n-1 -1\n0\n9\n"), 130), "", "", 1,
+     "line 24 is 130 characters long and line 25 continues it: was the capture wrapped? Capture "
+     "with script(1) or redirect the output to a file", None),
     # The lines a message names in a wrapped capture are the input's: a joined line by its
     # first, and the line right after one.
     ("wrapped-and-a-joined-line-damaged",

@@ -19,7 +19,7 @@ from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DU
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
 from .search import BrokenTrace, Listing, NoSearch, Replay, UnknownGraph
-from .source import BLOCK, Source, canonical
+from .source import BLOCK, Source, canonical, wrap_hint
 
 
 class Stage(enum.Enum):
@@ -454,4 +454,9 @@ def parse(stream):
     raises NoSearch."""
     reader = _SessionReader()
     reader.read(stream)
-    return reader.result()
+    try:
+        return reader.result()
+    except NoSearch:
+        if reader.source.doubt is None:
+            raise
+        raise wrap_hint(*reader.source.doubt) from None  # the likelier cause
