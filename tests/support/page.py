@@ -354,7 +354,7 @@ def state_of(driver):
 
 def check_keys(driver, search):
     """Every key with and without each modifier; Space and Enter on focused buttons; the
-    focus kept when a button becomes disabled."""
+    focus kept when a button becomes disabled; the zoom's keys."""
     problems = []
     middle = max(1, search.last // 2)
     speed = "&speed=1"
@@ -400,6 +400,31 @@ def check_keys(driver, search):
     press(driver, Keys.SPACE)
     if state_of(driver)[3] != "forward":
         problems.append("the focus leaves the toolbar when First becomes disabled")
+    return problems + check_zoom_keys(driver, search)
+
+
+def check_zoom_keys(driver, search):
+    """The zoom's keys: + and = zoom in and - out by a quarter, + with Shift too (it is Shift
+    and = on many keyboards), 0 fits; with Ctrl or Alt they are the browser's, and no zoom key
+    steps the search."""
+    problems = []
+    width = "return Number(document.getElementById('drawing').getAttribute('width'))"
+    cases = (("+", None, 1.25), ("+", Keys.SHIFT, 1.25), ("=", None, 1.25), ("-", None, 0.8),
+             ("+", Keys.CONTROL, 1), ("-", Keys.ALT, 1))
+    for key, modifier, factor in cases:
+        open_at(driver, search.url, "#step=1")
+        press(driver, "0", "-", "-")  # fitted, then out twice: neither bound is near
+        before = driver.execute_script(width)
+        if modifier is None:
+            press(driver, key)
+        else:
+            ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        after = driver.execute_script(width)
+        if not before or abs(after / before - factor) > 0.01 or \
+                state_of(driver)[0] != "#step=1&speed=1":
+            problems.append(f"{key!r} with {modifier!r} changes the drawing's width from "
+                            f"{before} to {after} (expected {factor} times) at "
+                            f"{state_of(driver)[0]}")
     return problems
 
 
@@ -1168,8 +1193,8 @@ def check_each_neighbour(driver, search):
     """One neighbour at a time: as many sub-steps as dequeues and entries of the dequeued
     vertices' lists, each looking at the right entry of the right list, with its caption,
     its code line, the vertices' states and the queue; forwards by the keyboard (sampled by
-    address in a large search), backwards by Back; #step=K.J opens there, clamped; the switch
-    keeps the step."""
+    address in a large search), backwards by Back; #step=K.J opens there, clamped; End, Home,
+    Last and First go to the last sub-step and to step 0; the switch keeps the step."""
     problems = []
     count = search.last + sum(len(ws) for ws in search.lists)
     if len(search.substeps) != count:
@@ -1203,6 +1228,13 @@ def check_each_neighbour(driver, search):
         open_at(driver, search.url, f"#step={fragment}&detail=1")
         i = 0 if want == "0" else names.index(want) + 1
         problems += compare_detail(driver, search, i, f"opened at #step={fragment}&detail=1")
+    for where, act, i in (("End", lambda: press(driver, Keys.END), count),
+                          ("Home", lambda: press(driver, Keys.HOME), 0),
+                          ("Last", lambda: driver.find_element(By.ID, "last").click(), count),
+                          ("First", lambda: driver.find_element(By.ID, "first").click(), 0)):
+        open_at(driver, search.url, f"#step={names[count // 2]}&detail=1")
+        act()
+        problems += compare_detail(driver, search, i, f"{where} one neighbour at a time")
     open_at(driver, search.url, f"#step={k}")
     driver.find_element(By.ID, "detail").click()
     problems += compare_detail(driver, search, names.index(f"{k}.{sizes[k]}") + 1,
