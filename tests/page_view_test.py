@@ -9,7 +9,8 @@ is page_core_test.py's; the whole page's run is page_test.py's.
 - The marks a screen reader tells: aria-current on the marked row, the entry looked at and
   the arrays' current column; the verdict of practice in a live region and the focus on the
   next action after Check, Yes, No and Show me; Find vertex moving the focus even to the
-  vertex that holds the drawing's tab stop.
+  vertex that holds the drawing's tab stop; the what-if's section inside a landmark, and its
+  banner no wider than the window.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs; exits 77, skipped,
 without Chromium.
@@ -218,6 +219,32 @@ def check_strip(driver, page):
     return problems
 
 
+def check_what_if_frame(driver, page):
+    """While a what-if is shown, at 1280 px: nothing wider than the window, its banner
+    included, and every part of the what-if's section inside a landmark."""
+    driver.set_window_size(1280, 900)
+    open_at(driver, page, "#root=3&step=2")
+    seen = driver.execute_script("""
+      const landmark = "main, header, footer, nav, aside, section[aria-label], " +
+                       "section[aria-labelledby], [role=region][aria-label]";
+      const outside = [...document.querySelectorAll("#what-if *")]
+        .filter((el) => !el.closest(landmark)).length;
+      const banner = document.getElementById("what-if-banner").getBoundingClientRect();
+      return { outside, wide: document.documentElement.scrollWidth,
+               window: document.documentElement.clientWidth, banner: banner.right,
+               shown: !document.getElementById("what-if-banner").hidden };
+    """)
+    problems = []
+    if not seen["shown"]:
+        problems.append("no what-if shown")
+    if seen["outside"]:
+        problems.append(f"{seen['outside']} elements of the what-if lie outside every landmark")
+    if seen["wide"] > seen["window"] or seen["banner"] > seen["window"]:
+        problems.append(f"the page is {seen['wide']} px wide, its banner ends at "
+                        f"{seen['banner']}, in a window of {seen['window']}")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
@@ -244,6 +271,7 @@ def main():
         ("star of 40 leaves", "queue strip", check_strip),
         ("grid", "practice focus", check_practice_focus),
         ("grid", "find vertex", check_find),
+        ("grid", "what if in its frame", check_what_if_frame),
     ]
     checks = [c for c in checks if not args.only or args.only in c[1]]
     failures = 0
