@@ -28,7 +28,7 @@
   const arrays = graphPathsPanels.arrays(words);
   const drawing = graphPathsDrawing(data, { onVertex: (search, v, view) => arrays.column(v, view) });
   const zoom = graphPathsZoom(data, dispatch, () => state);
-  const handout = graphPathsHandout(drawing, graphPathsStrip);
+  const handout = graphPathsHandout(data, drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
 
   // What render painted last, for the parts that are not a painter's.
@@ -125,7 +125,11 @@
   function dispatch(message) {
     const before = state.feedback;
     const had = document.activeElement;
+    const was = practice.shownView(state.search, state);
     state = update(state, message);
+    const now = practice.shownView(state.search, state);
+    const zoomed = now.over && !was.over && message.type !== "zoom" ? zoom.ending(now) : null;
+    if (zoomed !== null) state = update(state, { type: "zoom", zoom: zoomed });
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
     keepFocus(had);
@@ -220,7 +224,7 @@
 
   state = graphPathsUpdate.initial(model.makeSearch(data.search, words), Address.here(),
                                    data.whatIf ? data.whatIf.pairs : null);
-  const opening = zoom.opening();
+  const opening = zoom.opening(practice.shownView(state.search, state));
   if (opening !== null) state = update(state, { type: "zoom", zoom: opening });
   render();
   // Changes of look are eased from here on; the first paint is not.
