@@ -21,28 +21,28 @@ class Entries(unittest.TestCase):
     def test_a_list_longer_than_a_piece_is_read_whole(self):
         ids = list(range(1_000_000, 1_030_000))  # about 270 KB: several pieces
         text = ", ".join(map(str, ids)).encode() + b","
-        values, count = TOOL._entries(text)
+        values, count = TOOL.entries(text)
         self.assertEqual(values.tolist(), ids)
         self.assertEqual(count, len(ids))
 
     def test_a_bad_entry_far_into_a_long_list_is_counted_from_the_start(self):
         text = b"1, " * 40_000 + b"1x, " + b"2, " * 9 + b"2,"
-        values, count = TOOL._entries(text)
+        values, count = TOOL.entries(text)
         self.assertIsNone(values)
         self.assertEqual(count, 40_000)
 
     def test_a_long_run_of_digits_is_no_list(self):
         for text in (b"7" * 100_000, b"7" * 100_000 + b","):
-            self.assertIsNone(TOOL._entries(text)[0])
+            self.assertIsNone(TOOL.entries(text)[0])
 
     def test_the_dump_takes_minus_one_and_lists_do_not(self):
-        self.assertEqual(TOOL._entries(b"-1, 0,", TOOL.DUMP_ENTRIES)[0].tolist(), [-1, 0])
-        self.assertIsNone(TOOL._entries(b"-1, 0,")[0])
-        self.assertIsNone(TOOL._entries(b"01,")[0])
+        self.assertEqual(TOOL.entries(b"-1, 0,", TOOL.DUMP_ENTRIES)[0].tolist(), [-1, 0])
+        self.assertIsNone(TOOL.entries(b"-1, 0,")[0])
+        self.assertIsNone(TOOL.entries(b"01,")[0])
 
     def test_ten_digits_are_an_id_and_eleven_are_not(self):
-        self.assertEqual(TOOL._entries(b"9999999999,")[0].tolist(), [9999999999])
-        self.assertIsNone(TOOL._entries(b"10000000000,")[0])
+        self.assertEqual(TOOL.entries(b"9999999999,")[0].tolist(), [9999999999])
+        self.assertIsNone(TOOL.entries(b"10000000000,")[0])
 
 
 class ShortForm(unittest.TestCase):

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The page's view in a real browser (headless Chromium, driven by Selenium): where the focus
 goes, what is scrolled into view and what is painted, on a few small fixtures. The page's logic
-is page_core_test.py's; the whole page's run is page_test.py's.
+is page_core_test.py's; the rest of the page's run in a browser is the other page_*_test.py's.
 
 - The lists panel follows the row it marks, and the entry looked at, at every step and every
   sub-step, at two window sizes, on a star (one long row), a random graph and a windowed one.

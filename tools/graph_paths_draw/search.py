@@ -12,7 +12,29 @@ EMPTY = array("q")
 
 
 class NoSearch(Exception):
-    """The input holds no search that can be drawn; the text says why."""
+    """The input holds no search that can be drawn; the text says why, and note says it in the
+    words of a note that names the session (the text itself, unless told)."""
+
+    def __init__(self, text, note=None):
+        super().__init__(text)
+        self.note = text if note is None else note
+
+
+class BrokenTrace(Exception):
+    """The first fact of a trace that a breadth-first search cannot give; the text says where
+    and why."""
+
+    def refusal(self, root):
+        """The NoSearch of the session whose trace from root this broke."""
+        return NoSearch(f"the trace of the search from {root} is not that of a breadth-first "
+                        f"search: {self}")
+
+
+class UnknownGraph:
+    """Why the graph a search ran over is not known."""
+
+    def __init__(self, why):
+        self.why = why
 
 
 class Search:
@@ -29,7 +51,8 @@ class Search:
     with a < b (both orders draw the same listing): the pair that made each listing of the
     session from the one before, refused pairs left out, so that entering them again builds
     these very lists; None when the listings do not show them all. note is what the reader has
-    to say beside the search (a later session it could not draw), or None.
+    to say beside the search (a later session it could not draw), or None. questions are the
+    questions the session asked after it, each a questions.Question, checked against it.
     """
 
     def __init__(self, root, n, from_vertex, order, lists, discovered, pairs=None):
@@ -41,6 +64,7 @@ class Search:
         self.discovered = discovered
         self.pairs = pairs
         self.note = None
+        self.questions = []
 
     def distances(self):
         """Distance from the root of every reached vertex, by vertex id."""
@@ -72,8 +96,8 @@ class Search:
 class Replay:
     """A search's trace replayed as a breadth-first search, one fact at a time: the root's
     enqueue, then dequeues, each followed by the list of the vertex taken out. The first fact
-    that a breadth-first search over n vertices cannot give breaks the replay; broken says
-    where and why, and nothing after it is taken."""
+    that a breadth-first search over n vertices cannot give raises BrokenTrace; nothing after
+    it is to be given."""
 
     def __init__(self, root, n, line):
         self.root, self.n = root, n
@@ -83,50 +107,38 @@ class Replay:
         self.parent = {}         # every vertex queued so far -> the vertex it was reached from
         self.queue = deque()
         self.discovered = array("q")
-        self.broken = None       # why the trace is not that of a breadth-first search
         self.wants_list = False  # a dequeue was taken; its list comes next
-        self.line = line         # the last line taken
         if not 0 <= root < n:
-            self.broken = f"line {line}: the root {root} is not a vertex"
-            return
+            raise BrokenTrace(f"line {line}: the root {root} is not a vertex")
         self.parent[root] = -1
         self.queue.append(root)
         self.discovered.append(1)
 
-    def stray(self, line, where="the trace of the search"):
+    @staticmethod
+    def stray(line, where="the trace of the search"):
         """A line that is no line of the trace breaks it."""
-        if self.broken is None:
-            self.broken = f"line {line} breaks into {where}"
+        raise BrokenTrace(f"line {line} breaks into {where}")
 
     def dequeue(self, vertex, line):
-        if self.broken is not None:
-            return
-        self.line = line
         if self.wants_list:
             self.stray(line)
         elif not self.queue:
-            self.broken = f"line {line}: the trace dequeues {vertex} from an empty queue"
+            raise BrokenTrace(f"line {line}: the trace dequeues {vertex} from an empty queue")
         elif vertex != self.queue[0]:
-            self.broken = (f"line {line}: the trace dequeues {vertex} where a breadth-first "
-                           f"search takes {self.queue[0]}")
-        else:
-            self.order.append(self.queue.popleft())
-            self.wants_list = True
+            raise BrokenTrace(f"line {line}: the trace dequeues {vertex} where a breadth-first "
+                              f"search takes {self.queue[0]}")
+        self.order.append(self.queue.popleft())
+        self.wants_list = True
 
     def neighbours(self, vertex, ids, line):
         """The list of vertex, as an array of ids, which must be the list of the vertex just
         dequeued."""
-        if self.broken is not None:
-            return
-        self.line = line
         if not self.wants_list or vertex != self.order[-1]:
             self.stray(line)
-            return
         parent, queue, n = self.parent, self.queue, self.n
         for w in ids:
             if w >= n:
-                self.broken = f"line {line}: {w} in the list of {vertex} is not a vertex"
-                return
+                raise BrokenTrace(f"line {line}: {w} in the list of {vertex} is not a vertex")
             if w not in parent:
                 parent[w] = vertex
                 queue.append(w)
@@ -140,9 +152,9 @@ class Replay:
         """The dump's header: the trace ends here."""
         if self.wants_list:
             self.stray(line)
-        elif self.broken is None and self.queue:
-            self.broken = (f"line {line}: the trace ends while {len(self.queue)} vertices are "
-                           f"still queued")
+        if self.queue:
+            raise BrokenTrace(f"line {line}: the trace ends while {len(self.queue)} vertices "
+                              f"are still queued")
 
     def list_line(self, v):
         """The line of the trace that gives the list of v, a dequeued vertex."""
@@ -151,8 +163,8 @@ class Replay:
     def finish(self, dump, dump_line, graph, pairs=None):
         """The Search of the trace that ended, checked against its dump (an array of n entries,
         on line dump_line) and against graph: None when no pair was entered, or a Listing of the
-        last listing before the search, or why the graph is not known. Raises NoSearch when they
-        disagree or the graph cannot be known."""
+        last listing before the search, or an UnknownGraph. Raises NoSearch when they disagree
+        or the graph cannot be known."""
         n, parent = self.n, self.parent
         where = f"line {dump_line}: the trace does not agree with the fromVertex dump"
         for v, p in parent.items():
@@ -172,7 +184,8 @@ class Replay:
                 if v not in parent:
                     lists[v] = ids
         elif not everything_reached and (graph is not None or lists):
-            why = graph or "no adjacency listing stands before the search"
+            why = graph.why if graph is not None else "no adjacency listing stands before the " \
+                "search"
             raise NoSearch(f"the graph after the last pair is not known: {why}, and the search "
                            f"did not reach every vertex")
 

@@ -116,10 +116,10 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   }
   // Once the search is over, the part of the drawing it must show whole: the reached piece and
   // the box of the pieces never reached, with its label; null without such a box (or in a
-  // what-if, which hides it). In the drawing's units, as [x0, y0, x1, y1].
+  // what-if, or in layers, which hide it). In the drawing's units, as [x0, y0, x1, y1].
   function endBox() {
     const piece = $("not-reached-piece");
-    if (!piece || svg.dataset.whatIf) return null;
+    if (!piece || svg.dataset.whatIf || piece.style.display === "none") return null;
     const rect = piece.querySelector("rect");
     const label = piece.querySelector("text");
     const [x, y] = ["x", "y"].map((name) => Number(rect.getAttribute(name)));
@@ -193,6 +193,9 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     return Math.min(4, Math.max(1, Math.min(graph.clientWidth / rw, graph.clientHeight / rh)));
   }
 
-  return { by, target, sight, paint, focusIntoView, opening, ending,
+  // The drawing's box changed (the layers): the next paint sizes it again.
+  const resized = () => { zoomed = 0; };
+
+  return { by, target, sight, paint, focusIntoView, opening, ending, resized,
            dragged: () => dragged };
 }

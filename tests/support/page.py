@@ -1,52 +1,18 @@
-#!/usr/bin/python3
 """The page of graph-paths-draw --html in a real browser (headless Chromium, driven by Selenium):
-what only a browser shows. The page's logic itself, every view, caption and verdict, is
-tested without a browser by page_core_test.py; here the test checks that the page paints it.
+what only a browser shows, shared by the page's browser tests (tests/page_*_test.py), each of
+which runs the checks of one concern on the sessions whose row of SESSIONS names them. The
+page's logic itself, every view, caption and verdict, is tested without a browser by
+page_core_test.py; here the tests check that the page paints it.
 
-The test replays every search on its own (support/replay.py, checked against the program's
-dequeues and dump) and reads the page back through its hooks; the captions and the closing
-line are compared with --steps output. One browser serves the whole run; the checks of each
-session are its row of SESSIONS.
+The tests replay every search on their own (replay.py, checked against the program's dequeues
+and dump) and read the page back through its hooks; the captions and the closing line are
+compared with --steps output, and the words and bounds the page says things in are the
+drawer's own table (drawings.WORDS, the data the page is given). What one session holds in the
+test is worked out a step at a time when a check asks for it, and each session is dropped once
+its checks have run, so that a graph of thousands of vertices costs little memory.
 
-- Every step, on the sample, every example and randomized sessions, reached forwards by the
-  keyboard and backwards by the Back button: every vertex's state, distance, new mark, path
-  mark and accessible name; every edge's tree and list marks; the queue strip; the caption,
-  the closing line, the counter, the slider's value text, the address and the arrays (at the
-  last step the fromVertex row is the program's dump). Larger graphs are sampled by address.
-- The layout: reading the vertices by rows does not give the dequeue order; the grid's
-  neighbours stay next to each other; the pieces never reached lie apart, labelled only at the
-  last step; the labels are readable at opening, and no distance label lies on another
-  vertex's disc or label; a small reached piece opens filling the drawing's box, its root well
-  inside it, and the box of the pieces never reached is never cut off.
-- Clicks and keys: paths only once known; every key with and without a modifier; Space and
-  Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
-  Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
-- The current vertex in view at every step at 375 to 1920 pixels wide, nothing wider
-  than the window, no control alone on a line, and no line of the code wrapped from 1280 on.
-- The looks as the browser computes them: each state's fill and outline equal its legend
-  swatch's, contrast, and every pair of looks told apart by more than hue.
-- The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected
-  style, script and fetch() refused.
-- Practice mode, by clicks and by keys: every question answered right to the full score, a
-  wrong answer of each kind, Show me; in every phase, exactly the phase's buttons shown; at
-  375 pixels wide the question and its feedback in the window after every answer.
-- A graph of 3,000 vertices: its print, and its painting: opened at a step, at End and at Home
-  every vertex and edge in the step's looks once the frames after have painted those out of
-  view; its lists panel a run of rows around the current one, marked and in view.
-- Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
-  address K.J, clamped; practice by sub-steps, by clicks and by keys, Tab to the answers.
-- What if, on the cycle: another root chosen and searched, its banner, its steps against
-  --steps on the #reproduce text, Back; bad pairs named in the program's own lines, the edges
-  added and removed drawn so; the address opening the what-if, and one out of range opening
-  the session's search with a note; axe-core with the section open.
-- axe-core's WCAG 2.1 A and AA rules (in both modes), and the printed handout (its text, its
-  arrays, with nothing for the distance of a vertex never reached, and its pages as pictures
-  left in the output folder with the screenshots the README shows).
-
-Runs with Debian's /usr/bin/python3, to which python3-selenium belongs. Without axe-core
-installed (npm ci, as .ci/run does) the rest runs and the test exits 77, skipped.
-
-usage: page_test.py PROGRAM TOOL OUTPUT_DIR [--axe AXE_MIN_JS] [--sessions N] [--seed S]
+A test runs as: TEST PROGRAM TOOL OUTPUT_DIR [--axe AXE_MIN_JS] [--sessions N] [--seed S];
+each check prints a line as it starts and as it ends, with its time.
 """
 
 import argparse
@@ -56,32 +22,36 @@ import os
 import random
 import re
 import subprocess
-import sys
 import tempfile
 import time
+from functools import lru_cache
 
 from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.common.print_page_options import PrintOptions
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-from support.browser import start_browser  # noqa: E402
-from support.expected import code_lines, sub_caption, words_of  # noqa: E402
-from support.program import what_the_program_did  # noqa: E402
-from support.replay import LETTERS  # noqa: E402
-from support.replay import replay  # noqa: E402
-from support.sessions import program_shaped_output, session, shaped_random_edges  # noqa: E402
+from . import hang
+from .browser import BrowserUnavailable, print_pdf, start_browser
+from .expected import code_lines, sub_caption, words_of
+from .program import what_the_program_did
+from .replay import LETTERS, replay
+from .sessions import program_shaped_output, session, shaped_random_edges
 
+HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROJECT = os.path.dirname(HERE)
-SHOWN = 10  # the strip, like the caption, shows a queue of more than twice this by its ends
 WORDS = words_of()
+SHOWN = WORDS["shown"]  # the strip, like the caption, shows a longer queue by its ends
 STATE_WORDS = {state: WORDS[state] for state in LETTERS}
 STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
+
+
+def counter_of(label, last):
+    """The step counter and the slider's value text at step (or sub-step) label."""
+    return WORDS["counter"].format(label=label, last=last)
+
 
 # The marks of the lists panel: the rows marked current, and the entries marked looked at, each
 # as [its row's vertex, its index in the row].
@@ -122,6 +92,30 @@ return {vertices, edges,
 """.replace("READ_LISTS", READ_LISTS)
 
 
+class Positions:
+    """A sequence of what the page shows at each of positions, made by make when asked for,
+    the last few kept."""
+
+    def __init__(self, positions, make):
+        self.positions = positions
+        self.made = lru_cache(maxsize=8)(lambda i: make(positions[i]))
+
+    def __len__(self):
+        return len(self.positions)
+
+    def __getitem__(self, i):
+        if isinstance(i, slice):
+            return [self[j] for j in range(*i.indices(len(self)))]
+        if i < 0:
+            i += len(self)
+        if not 0 <= i < len(self):
+            raise IndexError(i)
+        return self.made(i)
+
+    def __iter__(self):
+        return (self[i] for i in range(len(self)))
+
+
 class Search:
     """One session's search as the test replays it (support/replay.py), and what its page must
     show."""
@@ -144,11 +138,17 @@ class Search:
         self.unreached = [v for v in range(self.n)
                           if v != self.root and self.from_vertex[v] == -1]
         self.lists = [self.adjacency[v] for v in self.order]
-        self.steps = [self.snapshot(position) for position in self.run.steps]
-        self.substeps = [(p.name, p.w, code_lines(p, self.adjacency),
-                          sub_caption(p, self.run, WORDS),
-                          {str(v): STATES[c] for v, c in enumerate(p.states)}, list(p.queue))
-                         for p in self.run.substeps[1:]]
+        # What the page shows at every step, and one neighbour at a time at every sub-step:
+        # each worked out when a check asks for it (a graph of thousands of vertices has
+        # thousands of steps, each of them thousands of looks).
+        self.steps = Positions(self.run.steps, self.snapshot)
+        self.substeps = Positions(self.run.substeps[1:], self.substep)
+
+    def substep(self, p):
+        """A sub-step: its name, the entry looked at, its code lines, its caption, every
+        vertex's state and the queue."""
+        return (p.name, p.w, code_lines(p, self.adjacency), sub_caption(p, self.run, WORDS),
+                {str(v): STATES[c] for v, c in enumerate(p.states)}, list(p.queue))
 
     def snapshot(self, position):
         """What the page shows at a step of the watching mode."""
@@ -179,8 +179,8 @@ class Search:
                 "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
                 "queueEmpty": not queue, "caption": self.lines[k],
                 "notReached": self.closing if position.over else "",
-                "counter": f"step {k} of {self.last}", "hash": f"#step={k}&speed=1",
-                "valuetext": f"step {k} of {self.last}", "d": d_row, "fromVertex": from_row,
+                "counter": counter_of(k, self.last), "hash": f"#step={k}&speed=1",
+                "valuetext": counter_of(k, self.last), "d": d_row, "fromVertex": from_row,
                 "lists": {"current": [] if k == 0 else [position.current], "looking": []}}
 
 
@@ -419,7 +419,7 @@ def check_play_and_address(driver, search):
         got = state_of(driver)[0]
         counter = driver.find_element(By.ID, "counter").text
         k = int(want.split("&")[0].split("=")[1])
-        if got != want or counter != f"step {k} of {last}":
+        if got != want or counter != counter_of(k, last):
             problems.append(f"opened at {fragment}: {got}, {counter!r}; expected {want}")
     open_at(driver, search.url, "#step=0&speed=0.25")
     if driver.find_element(By.ID, "speed").get_attribute("value") != "0.25":
@@ -869,12 +869,10 @@ def check_handout(driver, search, output):
     output folder."""
     problems = []
     open_at(driver, search.url)
-    options = PrintOptions()
-    options.background = True
     stem = "handout-" + search.name.removesuffix(".txt")
     pdf = os.path.join(output, stem + ".pdf")
     with open(pdf, "wb") as f:
-        f.write(base64.b64decode(driver.print_page(options)))
+        f.write(print_pdf(driver))
     text = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, check=True).stdout
     flat = " ".join(text.decode().split())
     for line in search.lines + ([search.closing] if search.closing else []):
@@ -1050,7 +1048,11 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         if k + 1 < last:
             press(driver, Keys.ARROW_RIGHT)
     score = practice_of(driver, problems)[3]
-    want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
+    unit = "step" if last == 1 else "steps"
+    covered = f"{unit} 1" if last == 1 else f"{unit} 1 to {last}"
+    shown = ", 1 shown" if wrong and last > 1 else ""  # Show me at the second step
+    want = (f"{covered} of {last}: {last - len(wrong_steps)} of {last} {unit} right at the "
+            f"first try{shown}")
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
     if score != want:
@@ -1059,7 +1061,7 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         open_at(driver, search.url, f"#step={k}&practice=1")
         phase, *_, hash_, _ = practice_of(driver, problems)
         counter = driver.find_element(By.ID, "counter").text
-        if phase != "ask-dequeue" or counter != f"step {k} of {last}":
+        if phase != "ask-dequeue" or counter != counter_of(k, last):
             problems.append(f"#step={k}&practice=1 opens {phase} at {counter!r}")
     return problems + check_clean(driver)
 
@@ -1129,7 +1131,7 @@ def detail_want(search, i):
         step = search.steps[0]
         return {"looking": [], "code": ["start"], "caption": step["caption"],
                 "states": {v: seen[0] for v, seen in step["vertices"].items()},
-                "counter": f"step 0 of {search.last}", "queue": step["queue"],
+                "counter": counter_of(0, search.last), "queue": step["queue"],
                 "hash": "#step=0&speed=1&detail=1", "lists": {"current": [], "looking": []}}
     name, w, line, caption, states, queue = search.substeps[i - 1]
     current = search.order[int(name.split(".")[0]) - 1]
@@ -1139,7 +1141,7 @@ def detail_want(search, i):
         shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
     j = int(name.split(".")[1])
     return {"looking": looking, "code": line, "caption": caption, "states": states,
-            "counter": f"step {name} of {search.last}", "queue": shown,
+            "counter": counter_of(name, search.last), "queue": shown,
             "hash": f"#step={name}&speed=1&detail=1",
             "lists": {"current": [current], "looking": [[current, j - 1]] if j else []}}
 
@@ -1192,7 +1194,7 @@ def check_each_neighbour(driver, search):
             if i < count:
                 press(driver, Keys.ARROW_RIGHT)
                 problems += compare_detail(driver, search, i + 1, f"→ from {name}")
-    names = [name for name, *_ in search.substeps]
+    names = [p.name for p in search.run.substeps[1:]]
     sizes = [0] + [len(ws) for ws in search.lists]
     k = min(2, search.last)
     ends = {f"{k}.{sizes[k] + 5}": f"{k}.{sizes[k]}", f"{search.last + 9}.0": f"{search.last}.0",
@@ -1277,7 +1279,10 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
         if i < len(search.substeps):
             press(driver, Keys.ARROW_RIGHT)
     total = len(search.substeps)
-    want = f"{total - len(wrong_steps)} of {total} sub-steps right at the first try"
+    unit = "sub-step" if total == 1 else "sub-steps"
+    covered = f"{unit} 1.0" if total == 1 else f"{unit} 1.0 to {search.substeps[-1][0]}"
+    want = (f"{covered} of {total}: {total - len(wrong_steps)} of {total} {unit} right at the "
+            "first try")
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(
             wrong_steps, key=lambda m: tuple(map(int, m.split(".")))))
@@ -1339,10 +1344,11 @@ REFUSAL = re.compile(r"That's not an integer - please try again: |(?:AddEdge: ed
 def program_on(program, tool, text):
     """The program's refusals on text and the --steps lines of the search it runs."""
     output = subprocess.run([program], input=text.encode(), capture_output=True,
-                            timeout=60).stdout
+                            timeout=hang.bound(60)).stdout
     end = output.find(b"\nWhich vertex would you like to test against ")
     refusals = REFUSAL.findall(output[:end if end >= 0 else len(output)].decode("latin-1"))
-    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True, timeout=60)
+    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True,
+                           timeout=hang.bound(60))
     return refusals, steps.stdout.decode().rstrip("\n").split("\n")
 
 
@@ -1525,10 +1531,11 @@ def check_strip(driver, search, axe):
                 problems.append(f"{width} px: the strip marks items {bold}, its first is "
                                 f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
             press(driver, Keys.ARROW_RIGHT)
-            for _ in range(20):  # the browser may scroll smoothly
+            until = time.monotonic() + hang.bound(1)
+            while True:  # the browser may scroll smoothly
                 scrolled = driver.execute_script(
                     "return document.getElementById('queue-strip').scrollLeft")
-                if scrolled:
+                if scrolled or time.monotonic() > until:
                     break
                 time.sleep(0.05)
             if not scrolled:
@@ -1546,12 +1553,9 @@ WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" '
 
 
 def printed(driver, output, name, paper):
-    options = PrintOptions()
-    options.background = True
-    options.page_width, options.page_height = PAPERS[paper]
     pdf = os.path.join(output, f"handout-{name}-{paper}.pdf")
     with open(pdf, "wb") as f:
-        f.write(base64.b64decode(driver.print_page(options)))
+        f.write(print_pdf(driver, *PAPERS[paper]))
     return pdf
 
 
@@ -1731,9 +1735,8 @@ def check_what_if(driver, search, program, tool, axe, output):
                                                                "downloadPath": saved})
         driver.find_element(By.ID, "reproduce-save").click()
         file = os.path.join(saved, "what-if.txt")
-        for _ in range(100):
-            if os.path.exists(file):
-                break
+        until = time.monotonic() + hang.bound(5)
+        while not os.path.exists(file) and time.monotonic() < until:
             time.sleep(0.05)
         text = open(file, encoding="utf-8").read() if os.path.exists(file) else None
         if text != got[6]:
@@ -1741,11 +1744,11 @@ def check_what_if(driver, search, program, tool, axe, output):
     textarea = driver.find_element(By.ID, "what-if-input")
     textarea.click()
     press(driver, Keys.ARROW_RIGHT, Keys.END)
-    if driver.execute_script(WHAT_IF)[3] != "step 0 of 6":
+    if driver.execute_script(WHAT_IF)[3] != counter_of(0, 6):
         problems.append("keys in the what-if's text step the search")
     for k in range(len(lines) - 1):
         got = driver.execute_script(WHAT_IF)
-        if got[2] != lines[k] or got[3] != f"step {k} of 6":
+        if got[2] != lines[k] or got[3] != counter_of(k, 6):
             problems.append(f"what-if step {k}: {got[2]!r} ({got[3]}), the program: {lines[k]!r}")
         driver.find_element(By.ID, "forward").click()
     open_at(driver, search.url, "#root=3&step=2")
@@ -1825,11 +1828,14 @@ def inputs(sessions, seed):
 def prepare(program, tool, scratch, index, name, checks, output, data):
     """The Search of one session, None when it completes no search, or a failure text."""
     if output is None:
-        output = subprocess.run([program], input=data, capture_output=True, timeout=60).stdout
+        output = subprocess.run([program], input=data, capture_output=True,
+                                timeout=hang.bound(60)).stdout
     if b"contains: \n" not in output:
         return None
-    made = subprocess.run([tool, "--html"], input=output, capture_output=True, timeout=120)
-    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True, timeout=60)
+    made = subprocess.run([tool, "--html"], input=output, capture_output=True,
+                          timeout=hang.bound(120))
+    steps = subprocess.run([tool, "--steps"], input=output, capture_output=True,
+                           timeout=hang.bound(60))
     if made.returncode != 0 or steps.returncode != 0:
         return f"{name}: --html gave {made.returncode}: {made.stderr!r}, --steps {steps.stderr!r}"
     page_file = os.path.join(scratch, f"search-{index}.html")
@@ -1840,8 +1846,15 @@ def prepare(program, tool, scratch, index, name, checks, output, data):
     return search
 
 
+def wanted(checks, concern):
+    """Of the checks of a session's row of SESSIONS, and of its steps (every session has them
+    but the one whose print is beyond the handout's bound), those of the concern, in order."""
+    every = ([] if "print beyond the handout's bound" in checks else ["steps"]) + checks
+    return [name for name in every if name in concern]
+
+
 def checks_of(search, axe, output, program=None, tool=None):
-    """The checks a session gets, by its row of SESSIONS: its steps, then the rest."""
+    """The checks a session gets, by search.checks (of wanted()), each with its function."""
     checks = {
         "layout": check_layout,
         "layout of a grid": lambda d, s: check_layout(d, s, grid=True),
@@ -1878,8 +1891,7 @@ def checks_of(search, axe, output, program=None, tool=None):
         "print beyond the handout's bound": lambda d, s: check_print_large(d, s, output),
         "a large graph": check_large,
     }
-    if "print beyond the handout's bound" not in search.checks:
-        yield "steps", check_sampled_steps if search.last > 40 else check_every_step
+    checks["steps"] = check_sampled_steps if search.last > 40 else check_every_step
     for name in search.checks:
         if name != "axe-core" or axe:
             yield name, checks[name]
@@ -1903,66 +1915,86 @@ def screenshots(driver, search, output):
     return []
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+def run_checks(driver, search, args, axe, profiles):
+    """Every check of search, each announced as it starts and as it ends; the browser, new
+    if one failed, and the number of checks failed and passed."""
+    failures = passed = 0
+    for what, check in checks_of(search, axe, args.output, args.program, args.tool):
+        print(f"start: {search.name}: {what}", flush=True)
+        start = time.monotonic()
+        problems = None
+        for attempt in range(2):
+            try:
+                problems = check(driver, search)
+                break
+            except WebDriverException as error:
+                # A tab that crashed (seen on a loaded machine) is tried once more in a new
+                # browser; a page that crashes it crashes it again.
+                problems = [f"the browser failed twice: {error.msg}"]
+                print(f"the browser failed: {error.msg}", flush=True)
+                driver.quit()
+                driver = start_browser(tempfile.mkdtemp(dir=profiles))
+        failures += bool(problems)
+        passed += not problems
+        print(("FAILED: " if problems else "passed: ") + f"{search.name}: {what} "
+              f"({time.monotonic() - start:.1f} s)", flush=True)
+        for problem in problems[:8]:
+            print("  " + problem)
+        if problems:
+            print(f"  input {search.data[:300]!r}")
+    return driver, failures, passed
+
+
+def main(doc, concern, uses_axe=False):
+    """A browser test: the checks named in concern (the names of SESSIONS' rows, "steps" for
+    the steps), on every session whose row has one of them, in one browser. doc is the test's
+    own introduction, its first paragraph its --help. With uses_axe, the test takes --axe and
+    exits 77, skipped, when axe-core is not there, having run the rest."""
+    parser = argparse.ArgumentParser(description=doc.split("\n\n")[0])
     parser.add_argument("program")
     parser.add_argument("tool")
     parser.add_argument("output")
-    parser.add_argument("--axe", help="axe-core's axe.min.js")
+    if uses_axe:
+        parser.add_argument("--axe", help="axe-core's axe.min.js")
     parser.add_argument("--sessions", type=int, default=12)
     parser.add_argument("--seed", default="page")
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
-    axe = args.axe if args.axe and os.path.isfile(args.axe) else None
-    failures = passed = 0
+    given = getattr(args, "axe", None)
+    axe = given if given and os.path.isfile(given) else None
+    unknown = set(concern) - {name for _, row in SESSIONS for name in row} - {"steps"}
+    assert not unknown, f"no session has the checks {sorted(unknown)}"
+    failures = passed = searches = 0
+    random_rows = wanted(dict(SESSIONS)["random session"], concern)
     with tempfile.TemporaryDirectory() as scratch:
-        searches = []
-        for index, (name, checks, output, data) in enumerate(inputs(args.sessions, args.seed)):
-            prepared = prepare(args.program, args.tool, scratch, index, name, checks, output,
-                               data)
-            if isinstance(prepared, str):
-                failures += 1
-                print("FAILED: " + prepared)
-            elif prepared is not None:
-                searches.append(prepared)
-        driver = start_browser(os.path.join(scratch, "profile"))
-        driver.set_script_timeout(120)
         try:
-            for search in searches:
-                for what, check in checks_of(search, axe, args.output, args.program,
-                                             args.tool):
-                    start = time.monotonic()
-                    problems = None
-                    for attempt in range(2):
-                        try:
-                            problems = check(driver, search)
-                            break
-                        except WebDriverException as error:
-                            # A tab that crashed (seen on a loaded machine) is tried once
-                            # more in a new browser; a page that crashes it crashes it again.
-                            problems = [f"the browser failed twice: {error.msg}"]
-                            print(f"the browser failed: {error.msg}", flush=True)
-                            driver.quit()
-                            driver = start_browser(tempfile.mkdtemp(dir=scratch))
-                            driver.set_script_timeout(120)
-                    failures += bool(problems)
-                    passed += not problems
-                    print(("FAILED: " if problems else "passed: ") + f"{search.name}: {what} "
-                          f"({time.monotonic() - start:.1f} s)", flush=True)
-                    for problem in problems[:8]:
-                        print("  " + problem)
-                    if problems:
-                        print(f"  input {search.data[:300]!r}")
+            driver = start_browser(os.path.join(scratch, "profile"))
+        except BrowserUnavailable as error:
+            print(f"FAILED: the browser cannot start: {error}", flush=True)
+            return 1
+        try:
+            for index, (name, row, output, data) in enumerate(inputs(args.sessions,
+                                                                     args.seed)):
+                checks = wanted(row, concern)
+                if not checks:
+                    continue
+                prepared = prepare(args.program, args.tool, scratch, index, name, checks,
+                                   output, data)
+                if isinstance(prepared, str):
+                    failures += 1
+                    print("FAILED: " + prepared, flush=True)
+                elif prepared is not None:
+                    searches += 1
+                    driver, failed, ok = run_checks(driver, prepared, args, axe, scratch)
+                    failures, passed = failures + failed, passed + ok
+                    os.remove(prepared.page_file)
+                    del prepared  # a session's pages and steps are not kept past its checks
         finally:
             driver.quit()
     print(f"{passed} passed, {failures} failed")
-    if failures or len(searches) < args.sessions:
+    if failures or (random_rows and searches < args.sessions):
         return 1
-    if axe is None:
-        print(f"SKIPPED: axe-core is not installed at {args.axe}; run npm ci as .ci/run does")
+    if uses_axe and axe is None:
+        print(f"SKIPPED: axe-core is not installed at {given}; run npm ci as .ci/run does")
         return SKIPPED
     return 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())

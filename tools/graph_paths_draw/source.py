@@ -1,0 +1,177 @@
+"""The input as the reader reads it: a UTF-8 byte-order mark dropped, UTF-16 with its mark
+decoded, a capture wrapped at a fixed width joined again when that can be done without doubt,
+and each block made canonical (CR LF as LF, every run of blanks one space, no blanks at the
+starts of lines), so that lines compare modulo the blanks that editors and terminals change.
+The source keeps where it joined lines, to give the input's line number of a line it handed
+over."""
+
+import codecs
+import re
+from array import array
+
+from .program import (DUMP_START, LIST_LINE, NEIGHBOURS, PAIR_PROMPT, PROGRAM_LINES,
+                      WHOLE_LINES, blanks_gone, is_program_line)
+from .search import NoSearch
+
+BLOCK = 1 << 23   # the input is read in blocks of at least this many bytes
+HEAD_SIZE = 1 << 16  # the start of the input, where a capture wrapped at a width shows it
+
+
+def canonical(block):
+    """block, which starts at a line's start, with CR LF line ends as LF, every run of blanks
+    one space and no blanks at the starts of its lines. Every step is one pass of bytes's own
+    search and copy, and is skipped when it would change nothing. The one blank a line may
+    still end with is dropped where the line is taken (program.line_at): the program ends every
+    line of a listing with one, and dropping those would cost a copy of the whole input."""
+    if b"\r" in block:
+        block = block.replace(b"\r\n", b"\n")
+    if b"\t" in block:
+        block = block.replace(b"\t", b" ")
+    while b"  " in block:
+        block = block.replace(b"  ", b" ")
+    if b"\n " in block:
+        block = block.replace(b"\n ", b"\n")
+    return block[1:] if block[:1] == b" " else block
+
+
+def _wrap_width(head):
+    """The width a capture was wrapped at, from its start, or None: the width of its first pair
+    prompt when that prompt is cut before its end and no whole line is longer; else, when that
+    prompt is whole, the width of the longest lines if each is continued on the next."""
+    lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
+    prompts = [line for line in lines if blanks_gone(line).startswith(PAIR_PROMPT[:14])
+               or b"graph(ex: 6)? NOTE:" in blanks_gone(line)]
+    if not prompts:
+        return None
+    if any(whole in blanks_gone(prompts[0]) for whole in (b"then return):", b"(inclusive)")):
+        return _widest_cut(lines)
+    width = len(prompts[0].decode("utf-8", "replace"))
+    if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
+           for line in lines):
+        return None
+    return width
+
+
+def _widest_cut(lines):
+    """The width of the longest of lines when they are cut there rather than ended, or None.
+    A line ends there when the next is one the program writes. It is cut when the next is none
+    the program writes and the logical line joined with it begins as one it writes: surely,
+    when that is a list (a dump, a listing's line, a trace's) and the next holds ids alone.
+    They are cut when some surely are and no fewer are cut than end, or when more are cut
+    than end. A capture that is not wrapped has a line the program writes after each of its
+    longest, but where text was typed after one."""
+    widths = [len(line.decode("utf-8", "replace")) for line in lines]
+    width = max(widths, default=0)
+    surely = cut = ended = 0
+    start = b""  # the logical line so far, when the line before was cut
+    for i in range(len(lines) - 1):
+        if widths[i] != width:
+            start = b""
+            continue
+        start += lines[i]
+        before, after = blanks_gone(start), blanks_gone(lines[i + 1])
+        joined = blanks_gone(start + lines[i + 1])
+        if _whole(before) or is_program_line(after, before):
+            ended += 1
+            start = b""
+        elif joined.startswith(PROGRAM_LINES) or LIST_LINE.match(joined) or \
+                DUMP_START.match(joined):
+            cut += 1
+            surely += (DUMP_START.match(joined) or LIST_LINE.match(joined) or
+                       joined.startswith(NEIGHBOURS[:15])) is not None and \
+                IDS.fullmatch(after) is not None
+        else:
+            return None
+    return width if (surely and cut >= ended) or cut > ended else None
+
+
+IDS = re.compile(rb"[-0-9, ]+")  # what is left of a list cut at a width
+
+
+def _whole(line):
+    """Whether a canonical line is one the program writes whole and always ends: one of
+    WHOLE_LINES, or the line that ends with the vertex count."""
+    return line in WHOLE_LINES or line.endswith(b" (inclusive)")
+
+
+class Source:
+    """The input as canonical bytes for the reader: a UTF-8 byte-order mark dropped, UTF-16
+    with its mark read as such, and a capture wrapped at a fixed width joined again; line_of
+    gives the input's line number of a line of what it hands over."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.decoder = None
+        self.started = False
+        self.width = None        # the width the capture was wrapped at, once known
+        self.decided = False     # whether the start was looked at for a wrap
+        self.carry = b""         # a wrapped capture's last line, not whole yet
+        self.pieces = []         # the lines of that capture's logical line so far
+        self.joined = array("q")  # the reader's line numbers after which lines were joined
+        self.physical = 0        # the input's lines handed over so far
+
+    def line_of(self, line):
+        """The line of the input where the reader's line begins."""
+        if not self.joined:
+            return line
+        low, high = 0, len(self.joined)
+        while low < high:  # how many joins stand before the line
+            middle = (low + high) // 2
+            if self.joined[middle] < line:
+                low = middle + 1
+            else:
+                high = middle
+        return line + low
+
+    def read(self, size):
+        while True:
+            data = self.stream.read(size)
+            eof = not data
+            if not self.started:
+                self.started = True
+                if data.startswith(codecs.BOM_UTF8):
+                    data = data[3:]
+                elif data.startswith((codecs.BOM_UTF16_LE, codecs.BOM_UTF16_BE)):
+                    self.decoder = codecs.getincrementaldecoder("utf-16")("replace")
+            if self.decoder is not None:
+                data = self.decoder.decode(data, eof).encode("utf-8", "replace")
+            if not self.decided and data:
+                self.decided = True
+                self.width = _wrap_width(data[:HEAD_SIZE])
+            if self.width is not None:
+                data = self._unwrapped(data, eof)
+            if data or eof:
+                return data
+
+    def _unwrapped(self, data, eof):
+        """The logical lines of a capture wrapped at self.width that data completes."""
+        lines = (self.carry + data).split(b"\n")
+        self.carry = b"" if eof else lines.pop()
+        if eof and lines and not lines[-1]:
+            lines.pop()
+        out, width = [], self.width
+        for raw in lines:
+            line = raw.rstrip(b"\r")
+            self.physical += 1
+            if self.pieces:
+                before = blanks_gone(b"".join(self.pieces))
+                full = len(self.pieces[-1].decode("utf-8", "replace")) == width
+                if full and line and not line.strip(b" \t"):  # the blanks that ended it
+                    self.pieces.append(line)
+                    self.joined.append(self.physical - 1 - len(self.joined))
+                    continue
+                if full and not _whole(before):
+                    if not is_program_line(blanks_gone(line), before):
+                        self.pieces.append(line)
+                        self.joined.append(self.physical - 1 - len(self.joined))
+                        continue
+                    raise NoSearch(f"line {self.physical - 1} is {width} characters long and "
+                                   f"line {self.physical} continues it: was the capture "
+                                   f"wrapped? Capture with script(1) or redirect the output "
+                                   f"to a file")
+                out.append(b"".join(self.pieces) + b"\n")
+            self.pieces = [line]
+        if eof and self.pieces:
+            out.append(b"".join(self.pieces) + b"\n")
+            self.pieces = []
+        return b"".join(out)
