@@ -19,7 +19,7 @@ from .drawings import WORDS
 VERSION = "graph-paths-draw practice record 1"
 KINDS = ("dequeue", "discovered", "queue", "arrays")
 EACH_KINDS = ("dequeue", "look")
-LARGEST = 16 << 20  # no record the page writes comes near this many bytes
+LARGEST = 256 << 20  # the largest record read: a full practice of 3,000 steps is some MiB
 
 _STEP = re.compile(r"\d{1,9}\Z")
 _SUB = re.compile(r"\d{1,9}\.\d{1,9}\Z")
@@ -211,7 +211,7 @@ class Record:
 def read_record(data):
     """The record in the bytes data; raises Damaged."""
     if len(data) > LARGEST:
-        raise Damaged(1, f"{len(data)} bytes, more than any record")
+        raise Damaged(1, f"larger than the {LARGEST >> 20} MiB a record may be")
     try:
         source = data.decode("utf-8")
     except UnicodeDecodeError as error:
