@@ -25,6 +25,7 @@ import re
 import subprocess
 import sys
 
+from support import hang
 from support.program import output_of, what_the_program_did
 from support.expected import code_lines, queue_words, strip, sub_caption, words_of
 from support.replay import replay
@@ -77,7 +78,10 @@ def compare_views(name, seen, run, lists, steps_lines, closing, words):
         for view, position in zip(got, positions):
             caption = (steps_lines[position.k] if mode == "watching" or position.k == 0
                        else sub_caption(position, run, words))
-            marks = {"row": -1 if position.current is None else position.current,
+            # No row once the whole last step is shown: no vertex is being taken out.
+            marks = {"row": -1 if position.current is None or (position.over and
+                                                               position.j is None)
+                     else position.current,
                      "entry": position.j - 1 if position.j else -1}
             want = {"label": position.name, "states": position.states, "caption": caption,
                     "lists": marks,
@@ -277,7 +281,7 @@ def main():
                 walks.append((i, detail, shows, len(data["messages"])))
     done = subprocess.run([args.node, os.path.join(HERE, "page", "core.js"), PAGE],
                           input=json.dumps({"sessions": node_sessions, "runs": runs}).encode(),
-                          capture_output=True, timeout=600)
+                          capture_output=True, timeout=hang.bound(600))
     if done.returncode != 0:
         print(f"FAILED: node exited {done.returncode}: {done.stderr.decode()[-2000:]}")
         return 1

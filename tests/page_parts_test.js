@@ -24,7 +24,7 @@ function check(name, got, expected) {
 // 1. The address: what parse reads of each field (those not named hold their defaults), and
 // the address print writes back, the page's order, every default left out.
 const DEFAULTS = { root: null, pairs: null, step: null, speed: null, detail: false,
-                   practice: false, ask: null };
+                   practice: false, ask: null, layers: false, exercise: null };
 const ADDRESSES = [
   ["", {}, "#"],
   ["#step=4&speed=0.5", { step: { k: 4 }, speed: 0.5 }, "#step=4&speed=0.5"],
@@ -42,6 +42,9 @@ const ADDRESSES = [
   ["#ask=queue,arrays&practice=1&step=3", { ask: ["queue", "arrays"], practice: true,
                                             step: { k: 3 } },
    "#step=3&practice=1&ask=queue,arrays"],
+  ["#layers=1&exercise=007&step=2", { layers: true, exercise: "007", step: { k: 2 } },
+   "#step=2&layers=1&exercise=007"],
+  ["#layers=0&exercise=", { exercise: "" }, "#exercise="],
 ];
 for (const [hash, fields, printed] of ADDRESSES) {
   const parsed = Address.parse(hash);

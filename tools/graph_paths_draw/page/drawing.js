@@ -15,7 +15,8 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   const $ = (id) => document.getElementById(id);
   const SVG_NS = "http://www.w3.org/2000/svg";
   const svg = $("drawing");
-  const { xy, radius } = data;
+  const { radius, xy } = data; // where every vertex stands now: the drawer's places, or
+  const home = xy.slice();     // arrange()'s, written into data.xy for the other painters
   const vertexEls = [...svg.querySelectorAll("g[data-vertex]")];
   const edgeGroup = $("edges");
   const piece = $("not-reached-piece");
@@ -279,6 +280,12 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     }
   }
 
+  // The focus itself on vertex v, the drawing's tab stop.
+  function take(v) {
+    focus(v);
+    vertexEls[v].focus({ preventScroll: true });
+  }
+
   // A copy of the drawing in the looks of view, for paper: no ids, no tab stops, no names;
   // sizes gives its labels' sizes, label and distance, in the drawing's units.
   function copy(search, view, sizes) {
@@ -307,5 +314,71 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     return out;
   }
 
-  return { paint, focus, copy, finish: () => paintPending(Infinity), vertexEls };
+  // Every vertex moved to places (xy's shape: x and y of each vertex in turn), or back to the
+  // drawer's places for null, with its parts, its marks and its edges; the box of the pieces
+  // never reached only shows at the drawer's places.
+  const offsets = vertexEls.map((g, v) => {
+    const label = g.querySelector("text.distance");
+    return [Number(label.getAttribute("x")) - home[2 * v],
+            Number(label.getAttribute("y")) - home[2 * v + 1]];
+  });
+  const homeBox = svg.getAttribute("viewBox");
+  // Returns whether the drawing's box changed: it holds the drawer's box and the places.
+  function arrange(places) {
+    const to = places || home;
+    const moved = [];
+    vertexEls.forEach((g, v) => {
+      const x = to[2 * v];
+      const y = to[2 * v + 1];
+      if (x === xy[2 * v] && y === xy[2 * v + 1]) return;
+      moved.push(v);
+      const fixed = (value) => value.toFixed(1);
+      for (const circle of g.querySelectorAll(":scope > circle")) {
+        circle.setAttribute("cx", fixed(x));
+        circle.setAttribute("cy", fixed(y));
+      }
+      const label = g.querySelector("text.label");
+      label.setAttribute("x", fixed(x));
+      label.setAttribute("y", fixed(y));
+      const distance = g.querySelector("text.distance");
+      distance.setAttribute("x", fixed(x + offsets[v][0]));
+      distance.setAttribute("y", fixed(y + offsets[v][1]));
+    });
+    for (const v of moved) {
+      xy[2 * v] = to[2 * v];
+      xy[2 * v + 1] = to[2 * v + 1];
+    }
+    if (moved.length === 0) return false;
+    for (const v of moved) {
+      const chosen = vertexEls[v].querySelector(":scope > rect.chosen-mark");
+      if (chosen) placeMark(vertexEls[v], chosen);
+    }
+    for (const { u, v, line } of edges) {
+      line.setAttribute("x1", xy[2 * u].toFixed(1));
+      line.setAttribute("y1", xy[2 * u + 1].toFixed(1));
+      line.setAttribute("x2", xy[2 * v].toFixed(1));
+      line.setAttribute("y2", xy[2 * v + 1].toFixed(1));
+    }
+    if (piece) piece.style.display = places ? "none" : "";
+    let box = homeBox;
+    if (places) {
+      const [x, y, w, h] = homeBox.split(" ").map(Number);
+      let [x0, y0, x1, y1] = [x, y, x + w, y + h];
+      const margin = radius + 30;
+      for (let v = 0; v < vertexEls.length; v++) {
+        x0 = Math.min(x0, xy[2 * v] - margin);
+        x1 = Math.max(x1, xy[2 * v] + margin);
+        y0 = Math.min(y0, xy[2 * v + 1] - margin);
+        y1 = Math.max(y1, xy[2 * v + 1] + margin);
+      }
+      box = [x0, y0, x1 - x0, y1 - y0].map((c) => c.toFixed(1)).join(" ");
+    }
+    if (svg.getAttribute("viewBox") === box) return false;
+    svg.setAttribute("viewBox", box);
+    return true;
+  }
+  // Where vertex v stands now.
+  const at = (v) => [xy[2 * v], xy[2 * v + 1]];
+
+  return { paint, focus, take, copy, finish: () => paintPending(Infinity), vertexEls, arrange, at };
 }

@@ -150,5 +150,9 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     return Math.min(4, Math.max(1, Math.min(graph.clientWidth / rw, graph.clientHeight / rh)));
   }
 
-  return { by, target, sight, paint, focusIntoView, opening, dragged: () => dragged };
+  // The drawing's box changed (the layers): the next paint sizes it again.
+  const resized = () => { zoomed = 0; };
+
+  return { by, target, sight, paint, focusIntoView, opening, resized,
+           dragged: () => dragged };
 }
