@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+from support import hang
 from support.report import error_line_problems, report_cases
 from support.sessions import blanks_stripped, program_shaped_output
 from support.terminal import read_all
@@ -38,7 +39,7 @@ BROKEN = "the trace of the search from 0 is not that of a breadth-first search: 
 
 
 def program(data):
-    return subprocess.run([PROGRAM], input=data, capture_output=True, timeout=60).stdout
+    return subprocess.run([PROGRAM], input=data, capture_output=True, timeout=hang.bound(60)).stdout
 
 
 def after_line(data, line, extra):
@@ -142,13 +143,37 @@ def long_list_separator_lost():
     return data[:at] + data[at:].replace(b"15000, 15001", b"15000 15001", 1)
 
 
+def lines_changed(data, first, last, new=None):
+    """The program's output for data with its lines first to last (from 1) removed, or each
+    made the line new."""
+    lines = program(data).split(b"\n")
+    lines[first - 1:last] = [] if new is None else [new] * (last - first + 1)
+    return b"\n".join(lines)
+
+
+def then_tail(first, later, line):
+    """The session of first, then the output of later from its line line on, as when a student
+    appends part of a second run."""
+    return program(first) + b"".join(program(later).splitlines(keepends=True)[line - 1:])
+
+
+def path_of(n):
+    return b"%d\n" % n + b"".join(b"%d %d\n" % (v, v + 1) for v in range(n - 1)) + b"-1 -1\n0\n"
+
+
 def note(session, why, root):
     return f"note: the session of line {session} has no whole search ({why}); drawn: the " \
            f"search of line {root}"
 
 
-WRAP = "is 15 characters long and line 17 continues it: was the capture wrapped? Capture with " \
+WRAP = "is 14 characters long and line 164 continues it: was the capture wrapped? Capture with " \
        "script(1) or redirect the output to a file"
+TWO_EDGES = b"4\n0 1\n2 3\n-1 -1\n0\n"  # the listing of 2 -- 3 on lines 14 to 18
+LOST = "its banner and vertex count are lost: line {0} stands after a search's dump but belongs " \
+       "before one"
+UNDER_NO_HEADER = "the graph after the last pair is not known: line {} looks like a line of an " \
+                  "adjacency listing, but stands under no listing header, and the search did not " \
+                  "reach every vertex"
 BAD_COUNT = (b"Undirected Graphs - Paths BREADTH-First-Search (Solution) \n How many nodes do you "
              b"want in your graph(ex: 6)? The number of nodes must be a whole number from 0 to "
              b"2147483647. Abort.\n")
@@ -248,7 +273,8 @@ CASES = [
      "no completed search: the input holds no graph-paths session", None),
     ("root-line-with-junk-after-the-id",
      lambda: program(TRIANGLE).replace(b"vertex # 0\n", b"vertex # 0x\n"), "", "", 1,
-     "no completed search: the session ended before its search", None),
+     "no completed search: line 26 does not read as the program writes the root of the search "
+     "that follows it", None),
     ("not-enough-memory-for-the-graph",
      lambda: file_of("tests/transcripts/huge-count-out-of-memory.out"), "", "", 1,
      "no completed search: the session ended before its search", None),
@@ -277,6 +303,15 @@ CASES = [
      lambda: program(TRIANGLE).replace(b"\n", b"\r"), "", "", 1,
      "no completed search: the input holds no graph-paths session", None),
     ("a-thousand-refused-roots", refused_roots, "", "", 0, "", "0\n└── 1\nnot reached: 2, "),
+    # The not-reached line is written in pieces of 4,096 ids: none runs into the next.
+    ("more-than-4096-never-reached", lambda: program(b"10000\n-1 -1\n0\n"), "", "", 0, "",
+     "\nnot reached: 1, 2, 3, "),
+    ("more-than-4096-never-reached-first-pieces", lambda: program(b"10000\n-1 -1\n0\n"), "", "",
+     0, "", ", 4095, 4096, 4097, 4098, "),
+    ("more-than-4096-never-reached-last-piece", lambda: program(b"10000\n-1 -1\n0\n"), "", "",
+     0, "", ", 8191, 8192, 8193, 8194, "),
+    ("more-than-4096-never-reached-steps", lambda: program(b"10000\n-1 -1\n0\n"), "--steps", "",
+     0, "", ", 4096, 4097, "),
     ("directory-as-standard-input-with-a-file",
      lambda: program(TRIANGLE), "FILE", "< /tmp", 0, "", "0\n"),
     ("directory-as-standard-input", b"", "", "< /tmp", 2,
@@ -310,13 +345,15 @@ CASES = [
      "", 0, note(90, "it ends before its search", 62), tree_of("cycle")),
     ("later-session-whose-count-line-has-text-after-it",
      cycle_then(lambda: example("grid").replace(b"(inclusive)\n", b"(inclusive)x\n", 1)), "",
-     "", 0, note(90, "no vertex count was accepted", 62), tree_of("cycle")),
+     "", 0, note(90, "line 91 does not read as the program writes the vertex count", 62),
+     tree_of("cycle")),
     ("no-session-with-a-whole-search", lambda: grid_cut_at(280) + b"".join(
         example("cycle").splitlines(keepends=True)[:70]), "",
      "", 1, "no completed search: the input ends in the trace of the search from 0", None),
     ("count-just-past-its-lower-bound",
      lambda: example("cycle").replace(b"zero to 5 (inclusive)", b"zero to -2 (inclusive)"), "",
-     "", 1, "no completed search: no vertex count was accepted", None),
+     "", 1, "no completed search: line 2 does not read as the program writes the vertex count",
+     None),
     ("count-at-its-lower-bound", lambda: program(b"1\n-1 -1\n0\n"), "", "", 0, "", "0\n"),
     # Damage in a refused root's lines leaves the search that follows it whole.
     ("echo-after-a-refused-root",
@@ -360,8 +397,21 @@ CASES = [
      tree_of("grid")),
     ("wrapped-at-80-columns", lambda: wrapped(example("grid"), 80), "", "", 0, "",
      tree_of("grid")),
-    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 15), "", "", 1,
-     "line 16 " + WRAP, None),
+    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 14), "", "", 1,
+     "line 163 " + WRAP, None),
+    ("wrapped-wider-than-the-first-prompt", lambda: wrapped(program(path_of(40)), 120), "", "",
+     0, "", "0\n└── 1\n    └── 2\n"),
+    # The lines a message names in a wrapped capture are the input's: a joined line by its
+    # first, and the line right after one.
+    ("wrapped-and-a-joined-line-damaged",
+     lambda: wrapped(program(TRIANGLE).replace(b"Building", b"Bxilding"), 80), "", "", 1,
+     "no completed search: line 31 does not read as the program writes the root of the search "
+     "that follows it", None),
+    ("wrapped-and-an-echo-right-after-a-joined-line",
+     lambda: wrapped(after_line(TRIANGLE, b"which vertex between 0 and 2(inclusive) would you "
+                                          b"like to study ? Building Path Object to study "
+                                          b"vertex # 0", b"4\n"), 80), "", "", 1,
+     BROKEN + "line 33 breaks into the start of the search", None),
     # Captures without blank lines: a pair prompt starts right where a listing ends.
     ("without-blank-lines", lambda: without_blank_lines(example("two-pieces")), "", "", 0, "",
      tree_of("two-pieces")),
@@ -378,6 +428,42 @@ CASES = [
      "", "3 -- 4 [style=dashed"),
     ("separator-lost-past-the-first-piece-of-a-long-list", long_list_separator_lost, "", "", 1,
      BROKEN + "line 20008 breaks into the trace of the search", None),
+    # A listing's pair prompt and header lost together, or blanked: its lines stand under the
+    # listing before it, and are never read as part of it.
+    ("listing-prompt-and-header-lost", lambda: lines_changed(TWO_EDGES, 13, 14), "--dot", "", 1,
+     UNDER_NO_HEADER.format(13), None),
+    ("listing-prompt-and-header-blanked", lambda: lines_changed(TWO_EDGES, 13, 14, b""),
+     "--dot", "", 1, UNDER_NO_HEADER.format(15), None),
+    ("listing-header-lost", lambda: lines_changed(TWO_EDGES, 14, 14), "--dot", "", 1,
+     UNDER_NO_HEADER.format(14), None),
+    # A later session that lost its start, or is only its banner, is never passed over.
+    ("later-session-without-its-banner-and-count",
+     lambda: then_tail(b"3\n0 1\n-1 -1\n0\n", b"4\n0 1\n1 2\n2 3\n-1 -1\n3\n", 3), "", "", 0,
+     note(28, LOST.format(28), 14), "0\n└── 1\nnot reached: 2\n"),
+    ("later-session-that-is-only-the-end-of-its-trace",
+     lambda: then_tail(b"3\n0 1\n-1 -1\n0\n", b"4\n0 1\n1 2\n2 3\n-1 -1\n3\n", 27), "", "",
+     0, note(25, LOST.format(25), 14), "0\n└── 1\n"),
+    ("later-session-that-is-only-its-dump",
+     lambda: then_tail(b"3\n0 1\n-1 -1\n0\n", b"4\n0 1\n1 2\n2 3\n-1 -1\n3\n", 30), "", "",
+     0, note(25, LOST.format(25), 14), "0\n└── 1\n"),
+    ("later-banner-without-a-line-feed",
+     lambda: program(b"3\n0 1\n-1 -1\n0\n") + BAD_COUNT[:BAD_COUNT.index(b"\n")], "", "", 0,
+     note(25, "no vertex count was accepted", 14), "0\n└── 1\n"),
+    ("whole-search-after-a-failed-session", lambda: BAD_COUNT + program(TRIANGLE), "", "", 0,
+     "", "0\n├── 1\n└── 2\n"),
+    # A line the program writes, changed: the refusal names it.
+    ("the-program-s-spelling-corrected",
+     lambda: program(TRIANGLE).replace(b"Serach", b"Search"), "", "", 1,
+     "no completed search: line 27 does not read as the program writes the start of the search "
+     "from 0", None),
+    ("a-letter-of-the-root-s-line-changed",
+     lambda: program(TRIANGLE).replace(b"Building", b"Bxilding"), "", "", 1,
+     "no completed search: line 26 does not read as the program writes the root of the search "
+     "that follows it", None),
+    ("the-count-line-lost", lambda: program(TRIANGLE).replace(
+        b"? NOTE: All vertex IDs must be from zero to 2 (inclusive)", b"?"), "", "", 1,
+     "no completed search: line 26 builds a root, but no line of the session of line 1 before "
+     "it reads as the program writes the vertex count", None),
     # Messages show control characters escaped and a file name's bytes as they are.
     ("escape-sequence-in-a-file-name", b"", "/nonexistent\x1b[2J", "", 2,
      "cannot read /nonexistent\\x1b[2J: No such file or directory", None),
@@ -385,6 +471,11 @@ CASES = [
      "cannot read /nonexistent\\xff: No such file or directory", None),
     ("escape-sequence-in-an-unknown-option", b"", "--frob\x1b]0;x\x07", "", 2,
      "unrecognized arguments: --frob\\x1b]0;x\\x07 (see --help)", None),
+    ("bidirectional-controls-in-a-file-name", b"", "/nonexistent\u202eab\u2066c\u2069", "", 2,
+     "cannot read /nonexistent\\u202eab\\u2066c\\u2069: No such file or directory", None),
+    ("a-time-limit-past-a-day", lambda: program(TRIANGLE), "--html --layout-timeout 2147484",
+     "", 2, "argument --layout-timeout: '2147484' is not a number of seconds above 0 and at "
+            "most 86400 (see --help)", None),
     ("html-without-graphviz", lambda: program(TRIANGLE), "--html FILE", "NO-DOT", 2,
      "--html needs Graphviz's dot on the PATH (the Debian package graphviz)", None),
 ]
@@ -411,7 +502,7 @@ def run_case(tool, scratch, case):
     err_path = os.path.join(scratch, name + ".err")
     shell = (f"exec 3>\"{err_path}\"; {command} 2>&3" if "2>" not in redirection
              else command)
-    done = subprocess.run(["sh", "-c", shell], capture_output=True, timeout=120,
+    done = subprocess.run(["sh", "-c", shell], capture_output=True, timeout=hang.bound(120),
                           env=environment)
     stderr = open(err_path, "rb").read() if "2>" not in redirection else done.stderr
     problems = []
@@ -464,8 +555,8 @@ def page_faults(tool, scratch):
     session = program_shaped_output(3000, [(v, (v + 1) % 3000) for v in range(3000)], 0)
     empty = os.path.join(scratch, "no-plugins")
     os.makedirs(empty)
-    done = subprocess.run([tool, "--html"], input=session, capture_output=True, timeout=120,
-                          env=dict(os.environ, GVBINDIR=empty))
+    done = subprocess.run([tool, "--html"], input=session, capture_output=True,
+                          timeout=hang.bound(120), env=dict(os.environ, GVBINDIR=empty))
     results.append(("html-with-graphviz-without-plugins", page_fault_problems(
         done, 'dot failed: There is no layout engine support for "sfdp"')))
     small = program(TRIANGLE)
@@ -492,7 +583,7 @@ def page_faults(tool, scratch):
             with open(path, "wb") as f:
                 f.write(change(text))
         done = subprocess.run([os.path.join(copy, "graph-paths-draw"), "--html"], input=small,
-                              capture_output=True, timeout=120)
+                              capture_output=True, timeout=hang.bound(120))
         results.append((name, page_fault_problems(done, error.format(folder))))
     return results
 
@@ -514,7 +605,7 @@ def interrupted(tool, delay):
     time.sleep(delay)
     process.send_signal(signal.SIGINT)
     try:
-        out, err = process.communicate(timeout=30)
+        out, err = process.communicate(timeout=hang.bound(30))
     except subprocess.TimeoutExpired:
         process.kill()
         out, err = process.communicate()
@@ -566,7 +657,7 @@ def memory(tool, scratch):
         with open(path, "wb") as f:
             f.write(data)
         done = subprocess.run([sys.executable, "-c", PEAK, path, tool, *arguments],
-                              capture_output=True, text=True, timeout=300)
+                              capture_output=True, text=True, timeout=hang.bound(300))
         peak = int(done.stdout)
         results.append((f"memory: {what}", [] if peak <= bound + BASE_KIB else [
             f"peak {peak} KiB, the stated bound {bound} KiB and {BASE_KIB} KiB for Python"]))

@@ -10,6 +10,7 @@ import io
 import math
 import os
 import pty
+import shutil
 import signal
 import subprocess
 import sys
@@ -17,8 +18,9 @@ import tempfile
 import time
 import unittest
 
+from support import hang
 from support.sessions import program_shaped_output
-from support.terminal import read_all
+from support.terminal import read_all, read_until
 from support.tool import load_tool, run_command
 
 TOOL = LAUNCHER = None
@@ -122,20 +124,26 @@ class Placement(unittest.TestCase):
         drawn = [({100 + i: (0.0, 0.0)}, 0.0, 0.0) for i in range(pieces)]
         return LAYOUT.arrange(reached, drawn, 14.0, 100 + pieces, 0)
 
-    def test_the_box_goes_along_the_shorter_side(self):
+    def test_the_box_goes_along_the_shorter_side_a_gap_away(self):
+        # The gap is measured from the reached discs' room (radius 14, and 30 for the labels
+        # and marks around a disc) to the box's outer edge.
         wide = {0: (0.0, 0.0), 1: (600.0, 0.0), 2: (300.0, 100.0)}
         tall = {0: (0.0, 0.0), 1: (0.0, 600.0), 2: (100.0, 300.0)}
-        for name, reached, under in (("wide", wide, True), ("tall", tall, False)):
+        for name, reached, under, pieces in (("wide", wide, True, 3), ("tall", tall, False, 3),
+                                             ("wider than the rows under it", wide, True, 40),
+                                             ("taller than the rows beside it", tall, False, 40)):
             with self.subTest(name):
-                layout = self.arranged(reached)
+                layout = self.arranged(reached, pieces)
                 x0, y0, x1, y1 = layout.not_reached
                 if under:
                     self.assertGreater(y0, 100.0 + 36)   # past the reached discs' room
                     self.assertLess(x0, 600.0)          # and under them, not beside
+                    self.assertGreaterEqual(y0 - (100.0 + 14 + 30), LAYOUT.GAP)
                 else:
                     self.assertGreater(x0, 100.0 + 36)
                     self.assertLess(y0, 600.0)
-                self.assertEqual(geometry_problems(_Fake(reached, 3), layout), [])
+                    self.assertGreaterEqual(x0 - (100.0 + 14 + 30), LAYOUT.GAP)
+                self.assertEqual(geometry_problems(_Fake(reached, pieces), layout), [])
 
     def test_pieces_side_by_side_leave_room_between_their_discs(self):
         # Forty vertices alone beside a root alone: rows of discs, none touching another.
@@ -264,13 +272,23 @@ FAILURES = [
      "(the interpreter its first line names is missing)"),
     ("is no program", "neither a script nor a program\n", TRIANGLE_AND_ONE,
      "cannot run Graphviz's dot, {dot}: Exec format error"),
+    # Its output is read up to 256 bytes a vertex and an edge (the triangle's 3 and 3), and
+    # 64 KiB more.
+    ("floods its output, never reading its input",
+     "#!/bin/sh\nexec /usr/bin/yes 'node v0 1 1 1 1'\n", TRIANGLE_AND_ONE,
+     "dot's output is not a layout: it runs past 67,072 bytes, the most read for 6 vertices and "
+     "edges; it was stopped"),
+    ("floods its output after its input", "#!/bin/sh\n/bin/cat > /dev/null\nexec /usr/bin/yes\n",
+     TRIANGLE_AND_ONE, "dot's output is not a layout: it runs past 67,072 bytes, the most read "
+                       "for 6 vertices and edges; it was stopped"),
 ]
 
 
 class FailingGraphviz(unittest.TestCase):
     def run_with(self, folder, data, *options):
         environment = dict(os.environ, PATH=folder)
-        return run_command(LAUNCHER, data, "--html", *options, env=environment, timeout=60)
+        return run_command(LAUNCHER, data, "--html", *options, env=environment,
+                           timeout=hang.bound(60))
 
     def assert_refused(self, done, error):
         self.assertEqual(done.returncode, 2)
@@ -315,7 +333,7 @@ class FailingGraphviz(unittest.TestCase):
                   f'(/bin/cat /dev/zero > "{full}/filler" 2>/dev/null; true) && '
                   f'TMPDIR="{full}" "{LAUNCHER}" --html "{session}"')
         done = subprocess.run(["unshare", "-rm", "sh", "-c", script], capture_output=True,
-                              timeout=60)
+                              timeout=hang.bound(60))
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         self.assertIn(b"data-vertex", done.stdout)
 
@@ -343,7 +361,7 @@ class HangingGraphviz(unittest.TestCase):
         drawer = subprocess.Popen([LAUNCHER, "--html", *options, session],
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   env=dict(os.environ, PATH=folder))
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + hang.bound(30)
         while not os.path.exists(pid_file):
             if time.monotonic() > deadline or drawer.poll() is not None:
                 drawer.kill()
@@ -353,7 +371,7 @@ class HangingGraphviz(unittest.TestCase):
             return drawer, int(f.read())
 
     def assert_ended(self, pid):
-        deadline = time.monotonic() + 10
+        deadline = time.monotonic() + hang.bound(10)
         while alive(pid) and time.monotonic() < deadline:
             time.sleep(0.05)
         if alive(pid):
@@ -362,7 +380,7 @@ class HangingGraphviz(unittest.TestCase):
 
     def test_the_time_limit_stops_it_and_says_so(self):
         drawer, dot = self.start("limit", "--layout-timeout", "0.5")
-        out, err = drawer.communicate(timeout=60)
+        out, err = drawer.communicate(timeout=hang.bound(60))
         self.assertEqual(drawer.returncode, 2)
         self.assertEqual(out, b"")
         self.assertEqual(err.decode().splitlines(),
@@ -376,22 +394,23 @@ class HangingGraphviz(unittest.TestCase):
             with self.subTest(sent.name):
                 drawer, dot = self.start(sent.name)
                 drawer.send_signal(sent)
-                out, err = drawer.communicate(timeout=60)
+                out, err = drawer.communicate(timeout=hang.bound(60))
                 self.assertIn(drawer.returncode, statuses)
                 self.assertNotIn(b"Traceback", err)
                 self.assert_ended(dot)
 
 
 class LayoutTimeoutOption(unittest.TestCase):
-    def test_a_time_limit_must_be_a_number_of_seconds_above_zero(self):
-        for given in ("0", "-1", "abc", "nan", "inf", ""):
+    def test_a_time_limit_must_be_a_number_of_seconds_above_zero_and_at_most_a_day(self):
+        for given in ("0", "-1", "abc", "nan", "inf", "", "86400.5", "2147484", "1e300"):
             with self.subTest(given):
                 done = run_command(LAUNCHER, TRIANGLE_AND_ONE, "--html", "--layout-timeout",
                                    given)
                 self.assertEqual(done.returncode, 2)
                 self.assertEqual(done.stderr.decode().splitlines(),
                                  [f"graph-paths-draw: argument --layout-timeout: {given!r} is "
-                                  f"not a number of seconds above 0 (see --help)"])
+                                  f"not a number of seconds above 0 and at most 86400 (see "
+                                  f"--help)"])
 
 
 def screen_of(output):
@@ -414,47 +433,103 @@ def screen_of(output):
     return [text for text in lines if text]
 
 
-class Progress(unittest.TestCase):
-    """--html's progress line, on a pseudo-terminal as standard error."""
+FAKETIME = shutil.which("faketime")
 
-    def run_on_terminal(self, name, dot_script, *options):
+
+def faketime_problem():
+    """Why the clocks cannot be shifted here, or None: faketime's wrapper needs POSIX
+    semaphores, and so /dev/shm."""
+    if FAKETIME is None:
+        return "faketime is not installed"
+    done = subprocess.run([FAKETIME, "2030-01-01", "true"], capture_output=True,
+                          timeout=hang.bound(30))
+    return None if done.returncode == 0 else f"faketime cannot run here: {done.stderr!r}"
+
+
+class Progress(unittest.TestCase):
+    """--html's progress line, on a pseudo-terminal as standard error: shown, kept up to date
+    and cleared on every way out, also where a preload shifts the clocks (faketime's, as
+    reprotest varies a build's time), which stops a timed wait on a lock from ever ending."""
+
+    def run_on_terminal(self, name, dot_script, *options, shifted=False, stop=None):
+        """The drawer's status, what it wrote to the terminal and the page; shifted runs it
+        under faketime's preload, and stop is a signal sent once the line shows."""
         folder = os.path.join(SCRATCH, name)
         fake_dot(folder, dot_script)
         session = os.path.join(folder, "session")
         with open(session, "wb") as f:
             f.write(TRIANGLE_AND_ONE)
         page = os.path.join(folder, "page.html")
+        command = [LAUNCHER, "--html", *options, session]
+        if shifted and "libfaketime" not in os.environ.get("LD_PRELOAD", ""):
+            command = [FAKETIME, "2030-01-01", *command]  # unless the tests run under it
         pid, fd = pty.fork()
         if pid == 0:
             try:
-                os.environ["PATH"] = folder
+                # faketime's wrapper runs date(1); the fake dot comes first
+                os.environ["PATH"] = folder + (":/usr/bin:/bin" if shifted else "")
                 out = os.open(page, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
                 os.dup2(out, 1)  # the page to a file, standard error the terminal
-                os.execv(LAUNCHER, [LAUNCHER, "--html", *options, session])
+                os.execv(command[0], command)
             finally:
                 os._exit(127)
-        screen = read_all(fd)
+        screen = b""
+        if stop is not None:
+            screen = read_until(fd, b"reached... 2 s", hang.bound(30))
+            os.kill(pid, stop)
+        screen += read_all(fd, hang.bound(60))
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         with open(page, "rb") as f:
             return os.waitstatus_to_exitcode(status), screen, f.read()
 
     def test_long_work_shows_its_part_and_clears_the_line(self):
-        status, screen, page = self.run_on_terminal(
-            "slow", "#!/bin/sh\n/bin/sleep 3.5\nexec /usr/bin/dot \"$@\"\n")
-        self.assertEqual(status, 0)
-        self.assertIn(b"data-vertex", page)
-        self.assertIn(b"graph-paths-draw: laying out the 3 vertices reached... 2 s", screen)
-        self.assertIn(b"graph-paths-draw: laying out the 3 vertices reached... 3 s", screen)
-        self.assertNotIn(b"\n", screen)  # one line, written over
-        self.assertEqual(screen_of(screen), [])
+        for shifted in (False, True):
+            with self.subTest("under faketime" if shifted else "on the clocks as they are"):
+                if shifted and faketime_problem():
+                    self.skipTest(faketime_problem())
+                status, screen, page = self.run_on_terminal(
+                    "slow", "#!/bin/sh\n/bin/sleep 3.5\nexec /usr/bin/dot \"$@\"\n",
+                    shifted=shifted)
+                self.assertEqual(status, 0)
+                self.assertIn(b"data-vertex", page)
+                self.assertIn(b"graph-paths-draw: laying out the 3 vertices reached... 2 s",
+                              screen)
+                self.assertIn(b"graph-paths-draw: laying out the 3 vertices reached... 3 s",
+                              screen)
+                self.assertNotIn(b"\n", screen)  # one line, written over
+                self.assertEqual(screen_of(screen), [])
 
     def test_a_failure_after_the_line_stands_alone(self):
-        status, screen, page = self.run_on_terminal(
-            "slow-failure", "#!/bin/sh\n/bin/sleep 2.5\necho 'Error: late' >&2\nexit 1\n")
-        self.assertEqual(status, 2)
-        self.assertIn(b"laying out the 3 vertices reached...", screen)
-        self.assertEqual(screen_of(screen), ["graph-paths-draw: dot failed: Error: late"])
+        for shifted in (False, True):
+            with self.subTest("under faketime" if shifted else "on the clocks as they are"):
+                if shifted and faketime_problem():
+                    self.skipTest(faketime_problem())
+                status, screen, page = self.run_on_terminal(
+                    "slow-failure", "#!/bin/sh\n/bin/sleep 2.5\necho 'Error: late' >&2\nexit 1\n",
+                    shifted=shifted)
+                self.assertEqual(status, 2)
+                self.assertIn(b"laying out the 3 vertices reached...", screen)
+                self.assertEqual(screen_of(screen), ["graph-paths-draw: dot failed: Error: late"])
+
+    def test_a_signal_clears_the_line_and_ends_the_drawer_by_it(self):
+        for sent in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(sent.name):
+                pid_file = os.path.join(SCRATCH, f"stopped-{sent.name}", "pid")
+                status, screen, page = self.run_on_terminal(
+                    f"stopped-{sent.name}",
+                    f"#!/bin/sh\necho $$ > '{pid_file}'\nexec /bin/sleep 600\n", stop=sent)
+                self.assertEqual(status, -sent)
+                self.assertIn(b"laying out the 3 vertices reached... 2 s", screen)
+                self.assertEqual((screen_of(screen), page), ([], b""))
+                with open(pid_file) as f:
+                    dot = int(f.read())
+                deadline = time.monotonic() + hang.bound(10)
+                while alive(dot) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                if alive(dot):
+                    os.kill(dot, signal.SIGKILL)
+                    self.fail(f"dot, process {dot}, outlived the drawer")
 
     def test_quick_work_shows_nothing(self):
         status, screen, page = self.run_on_terminal(

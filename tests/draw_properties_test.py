@@ -28,6 +28,7 @@ import shutil
 import subprocess
 import sys
 
+from support import hang
 from support.pool import Pool
 from support.program import output_of, what_the_program_did
 from support.replay import replay
@@ -191,7 +192,7 @@ def check_session(program, tool_path, seed, render, index):
     problems += check_pairs(program, tool, out, did)
     if render and not problems:
         svg = subprocess.run(["dot", "-Tsvg"], input=runs["dot"].out.encode(),
-                             capture_output=True, timeout=60)
+                             capture_output=True, timeout=hang.bound(60))
         if svg.returncode != 0 or b"<svg" not in svg.stdout:
             problems.append(f"dot -Tsvg failed: {svg.stderr[:300]!r}")
     return index, data, problems, True

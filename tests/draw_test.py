@@ -9,6 +9,7 @@ import os
 import subprocess
 import sys
 
+from support import hang
 from support.report import error_line_problems, report_cases
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -19,7 +20,7 @@ def run_case(tool, fields):
     command = [tool] + ([] if arguments == "-" else arguments.split(" "))
     with open(stdin if stdin != "-" else os.devnull, "rb") as input_file:
         done = subprocess.run(command, stdin=input_file, capture_output=True, cwd=HERE,
-                              timeout=60)
+                              timeout=hang.bound(60))
     problems = []
     if done.returncode != int(status):
         problems.append(f"exit status {done.returncode}, expected {status}")

@@ -11,6 +11,7 @@ import signal
 import subprocess
 import sys
 
+from support import hang
 from support.report import report
 
 
@@ -25,7 +26,7 @@ def main():
                        ("bad count", b"x\n"), ("no input", b"")]:
         with open("/dev/full", "wb") as full:
             done = subprocess.run([program], input=data, stdout=full, stderr=subprocess.PIPE,
-                                  timeout=60)
+                                  timeout=hang.bound(60))
         checks.append((f"/dev/full, {name}: status {done.returncode}, "
                        f"{len(done.stderr)} bytes on standard error",
                        done.returncode == 1 and not done.stderr))
@@ -33,7 +34,7 @@ def main():
     reader = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE)
     reader.stdout.close()
-    _, err = reader.communicate(long_session, timeout=60)
+    _, err = reader.communicate(long_session, timeout=hang.bound(60))
     checks.append((f"closed pipe: status {reader.returncode}",
                    reader.returncode == -signal.SIGPIPE and not err))
 

@@ -24,7 +24,7 @@ function check(name, got, expected) {
 // 1. The address: what parse reads of each field (those not named hold their defaults), and
 // the address print writes back, the page's order, every default left out.
 const DEFAULTS = { root: null, pairs: null, step: null, speed: null, detail: false,
-                   practice: false, layers: false, exercise: null };
+                   practice: false, ask: null, layers: false, exercise: null };
 const ADDRESSES = [
   ["", {}, "#"],
   ["#step=4&speed=0.5", { step: { k: 4 }, speed: 0.5 }, "#step=4&speed=0.5"],
@@ -39,6 +39,9 @@ const ADDRESSES = [
   ["#pairs=", { pairs: [] }, "#pairs="],
   ["#pairs=1 2,x", { pairs: [{ text: "1 2" }, { text: "x" }] }, null],
   ["#root=-1", { root: "-1" }, "#root=-1"],
+  ["#ask=queue,arrays&practice=1&step=3", { ask: ["queue", "arrays"], practice: true,
+                                            step: { k: 3 } },
+   "#step=3&practice=1&ask=queue,arrays"],
   ["#layers=1&exercise=007&step=2", { layers: true, exercise: "007", step: { k: 2 } },
    "#step=2&layers=1&exercise=007"],
   ["#layers=0&exercise=", { exercise: "" }, "#exercise="],
@@ -61,6 +64,9 @@ const KEYS = [
   ["0", {}, { zoom: "fit" }], ["+", { shift: true }, { zoom: "in" }],
   ["ArrowRight", { shift: true }, null], ["ArrowRight", { modified: true }, null],
   ["x", {}, null], ["Enter", {}, null], ["Enter", { asking: true }, msg("check")],
+  ["Enter", { place: "answer" }, msg("check")], ["ArrowLeft", { place: "answer" }, null],
+  [" ", { place: "answer" }, null], ["ArrowRight", { place: "text" }, null],
+  ["Enter", { place: "text" }, null],
   ["Enter", { asking: true, place: "button" }, null], [" ", { place: "button" }, null],
   ["ArrowRight", { place: "button" }, msg("forward")],
   ["ArrowRight", { place: "slider" }, null], ["PageUp", { place: "slider" }, null],

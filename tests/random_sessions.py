@@ -17,12 +17,13 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+from support import hang
 from support.report import report_cases
 from support.sessions import session
 from support.texts import (ANSWER, BANNER, DUMP_HEADER, LISTING_HEADER, NOTE, QUERY_PROMPT,
                            RETRY)
 
-TIMEOUT_SECONDS = 20
+TIMEOUT_SECONDS = hang.bound(20)
 
 
 def listing_problems(out, n):

@@ -15,11 +15,12 @@ import sys
 import tempfile
 from concurrent.futures import ThreadPoolExecutor
 
+from support import hang
 from support.preload import preload_environment
 from support.report import report_cases
 from support.texts import READ_ERROR as MESSAGE
 
-TIMEOUT_SECONDS = 10
+TIMEOUT_SECONDS = hang.bound(10)
 
 
 def run(program, stdin_path, env=None):

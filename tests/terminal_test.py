@@ -15,9 +15,10 @@ import signal
 import sys
 import time
 
+from support import hang
 from support.report import report_cases
 
-WAIT_SECONDS = 10
+WAIT_SECONDS = hang.bound(10)
 
 
 class Terminal:

@@ -15,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 
+from support import hang
 from support.preload import preload_environment
 from support.report import report
 
@@ -29,7 +30,8 @@ PROMPT_ENDS = [b"(ex: 6)? ", b"(separated by a space, then return): ",
 
 def run(program, library, data, log):
     env = preload_environment(library, GRAPH_PATHS_WRITE_LOG=log)
-    done = subprocess.run([program], input=data, capture_output=True, env=env, timeout=60)
+    done = subprocess.run([program], input=data, capture_output=True, env=env,
+                          timeout=hang.bound(60))
     with open(log) as f:
         ends = {int(line) for line in f}
     return done.stdout, ends

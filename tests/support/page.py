@@ -1048,7 +1048,11 @@ def check_practice(driver, search, keyboard=False, wrong=False):
         if k + 1 < last:
             press(driver, Keys.ARROW_RIGHT)
     score = practice_of(driver, problems)[3]
-    want = f"{last - len(wrong_steps)} of {last} steps right at the first try"
+    unit = "step" if last == 1 else "steps"
+    covered = f"{unit} 1" if last == 1 else f"{unit} 1 to {last}"
+    shown = ", 1 shown" if wrong and last > 1 else ""  # Show me at the second step
+    want = (f"{covered} of {last}: {last - len(wrong_steps)} of {last} {unit} right at the "
+            f"first try{shown}")
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(wrong_steps))
     if score != want:
@@ -1275,7 +1279,10 @@ def check_practice_each_neighbour(driver, search, keyboard=False):
         if i < len(search.substeps):
             press(driver, Keys.ARROW_RIGHT)
     total = len(search.substeps)
-    want = f"{total - len(wrong_steps)} of {total} sub-steps right at the first try"
+    unit = "sub-step" if total == 1 else "sub-steps"
+    covered = f"{unit} 1.0" if total == 1 else f"{unit} 1.0 to {search.substeps[-1][0]}"
+    want = (f"{covered} of {total}: {total - len(wrong_steps)} of {total} {unit} right at the "
+            "first try")
     if wrong_steps:
         want += "; not right: " + ", ".join(f"step {m}" for m in sorted(
             wrong_steps, key=lambda m: tuple(map(int, m.split(".")))))

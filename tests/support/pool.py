@@ -12,6 +12,8 @@ import re
 import traceback
 from multiprocessing.connection import wait
 
+from . import hang
+
 
 def jobs():
     """How many processes a test may keep busy: DEB_BUILD_OPTIONS' parallel=N in a Debian
@@ -77,7 +79,7 @@ class Pool:
                 except OSError:
                     pass
                 connection.close()
-                process.join(timeout=10)
+                process.join(timeout=hang.bound(10))
                 if process.is_alive():
                     process.kill()
 

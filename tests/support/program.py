@@ -4,7 +4,7 @@ drawer's reader."""
 import subprocess
 from typing import NamedTuple
 
-from . import texts
+from . import hang, texts
 
 
 class Did(NamedTuple):
@@ -16,9 +16,10 @@ class Did(NamedTuple):
     adjacency: list   # every vertex's list in the last listing before the search
 
 
-def output_of(program, data, timeout=60):
+def output_of(program, data, timeout=None):
     """The program's standard output for the standard input data."""
-    return subprocess.run([program], input=data, capture_output=True, timeout=timeout).stdout
+    return subprocess.run([program], input=data, capture_output=True,
+                          timeout=hang.bound(60) if timeout is None else timeout).stdout
 
 
 def what_the_program_did(output):

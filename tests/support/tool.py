@@ -8,6 +8,8 @@ import sys
 import types
 from typing import NamedTuple
 
+from . import hang
+
 PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LAUNCHER = os.path.join(PROJECT, "tools", "graph-paths-draw")
 
@@ -42,7 +44,7 @@ def run_in_process(tool, data, *options):
     return Run(status, out.getvalue(), err.getvalue())
 
 
-def run_command(launcher, data, *options, timeout=120, **kwargs):
+def run_command(launcher, data, *options, timeout=None, **kwargs):
     """The drawer as a command on data: a CompletedProcess with bytes."""
     return subprocess.run([launcher, *options], input=data, capture_output=True,
-                          timeout=timeout, **kwargs)
+                          timeout=hang.bound(120) if timeout is None else timeout, **kwargs)

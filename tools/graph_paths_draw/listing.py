@@ -91,6 +91,7 @@ class KeptListing:
         self.text = b""     # its lines, each with its line feed, when they can be whole
         self.broken = None  # the line number of the first line that is not the next vertex's
         self.lists = None   # vertex -> its list, for the vertices with neighbours, once read
+        self.end = 0        # where its n lines end in the text read
 
     def read(self, n):
         """Reads the kept lines, the first n of them; marks the listing broken at the first
@@ -108,7 +109,7 @@ class KeptListing:
             if ids:
                 lists[vertex] = ids
             pos = end + 1
-        self.lists = lists
+        self.lists, self.end = lists, pos
 
     def graph(self, n, at):
         """The graph the listing shows, as a Listing, or an UnknownGraph saying where it broke;

@@ -15,16 +15,18 @@ from . import drawings, layout
 # script, the modules below joined in this order into the one inline script whose hash the
 # page's policy names. Each module is a plain script that defines one object (model.js
 # graphPathsModel, and so on) and reads the ones before it. The core, which Node loads as
-# modules: model.js (the search), address.js (the address), keys.js (the keys), practice.js,
-# whatif.js and whatif-state.js (the what-if), update.js (the state), handout-layout.js (the
-# handout's layout). The DOM layer: the painters panel.js (the lists and the arrays), strip.js
-# (the queue), drawing.js, zoom.js, handout.js and whatif-view.js, and view.js, which renders
-# the state with them and dispatches the page's events.
+# modules: model.js (the search), address.js (the address), keys.js (the keys), record.js (the
+# practice record), practice.js, whatif.js and whatif-state.js (the what-if), exercise.js (New
+# graph's exercises), lesson.js and lesson-state.js (the questions, the layers and the steps so
+# far), update.js (the state), handout-layout.js (the handout's layout). The DOM layer: the
+# painters panel.js (the lists and the arrays), strip.js (the queue), drawing.js, zoom.js,
+# handout.js, whatif-view.js, record-view.js (the practice record) and lesson-view.js, and
+# view.js, which renders the state with them and dispatches the page's events.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
-PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "practice.js", "whatif.js",
+PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "record.js", "practice.js", "whatif.js",
                 "whatif-state.js", "exercise.js", "lesson.js", "lesson-state.js", "update.js",
-                "handout-layout.js", "panel.js", "strip.js", "drawing.js", "zoom.js",
-                "handout.js", "whatif-view.js", "lesson-view.js", "view.js")
+                "handout-layout.js", "panel.js", "strip.js", "drawing.js", "zoom.js", "handout.js",
+                "whatif-view.js", "record-view.js", "lesson-view.js", "view.js")
 
 
 class PageFailed(Exception):
@@ -59,7 +61,7 @@ def _page_sources():
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
 _STATES = ("undiscovered", "queued", "current", "done", "unreached")
 _PHRASES = _STATES + ("piece", "queue_empty", "distance_sample", "questions_none") + tuple(
-    name for name in drawings.WORDS if name.startswith("legend_"))
+    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "field_", "record_")))
 
 
 def _phrases(root):

@@ -20,10 +20,14 @@ GOOD_ENTRIES = {ENTRIES: re.compile(rb"(?:%s, )*" % _ID),
                 DUMP_ENTRIES: re.compile(rb"(?:(?:-1|%s), )*" % _ID)}
 HEAD = re.compile(rb"(%s):" % _ID)           # the start of a listing's line: "5:"
 LIST_LINE = re.compile(rb"^%s:(?: |$)" % _ID, re.M)
+# A line that is a dump, as the program writes it: a list of ids and -1, the root's entry among
+# them.
+DUMP_LINE = re.compile(rb"^(?:%s, )*-1,(?: (?:-1|%s),)* ?$" % (_ID, _ID), re.M)
+DUMP_START = re.compile(rb"(?:%s, )*-1," % _ID)  # how a dump begins
 # An id added at the end of a listing's line, whose lines end with a blank or not: " 5," or
 # "5, " before the line feed.
 INSERTED = re.compile(rb"(?: (%s),|(%s), )(?=\n)" % (_ID, _ID))
-PAIR_LINE = re.compile(rb"(%s): (%s), ?" % (_ID, _ID))  # the line of a vertex with one neighbour
+PAIR_LINE = re.compile(rb"(%s): (%s), ?" % (_ID, _ID))  # a vertex with one neighbour
 BANNER = b"Undirected Graphs - Paths BREADTH-First-Search (Solution)"
 NOTE = b"NOTE: All vertex IDs must be from zero to "
 NOTE_REST = re.compile(rb"(-1|0|[1-9][0-9]{0,9}) \(inclusive\)")
@@ -131,8 +135,9 @@ class Markers:
     looked for again only once the reader has passed it, so that a block is searched in time
     linear in its length."""
 
-    TEXTS = (NOTE, BANNER, LISTING_HEADER, b"\n" + PAIR_PROMPT, BUILDING, DUMP_HEADER, None)
-    SESSION, BANNER, HEADER, PROMPT, ROOT, DUMP, ORPHAN = range(len(TEXTS))
+    TEXTS = (NOTE, BANNER, LISTING_HEADER, b"\n" + PAIR_PROMPT, BUILDING, DUMP_HEADER, USING,
+             None, None)
+    SESSION, BANNER, HEADER, PROMPT, ROOT, DUMP, USING, ORPHAN, DUMP_LINE = range(len(TEXTS))
 
     def __init__(self, block, end):
         self.block, self.end = block, end
@@ -151,8 +156,9 @@ class Markers:
                     else:
                         at = self.block.find(self.TEXTS[k], max(pos - 1, 0), self.end) + 1
                         at = self.end if at == 0 else at
-                elif k == self.ORPHAN:
-                    match = LIST_LINE.search(self.block, pos, self.end)
+                elif k == self.ORPHAN or k == self.DUMP_LINE:
+                    pattern = LIST_LINE if k == self.ORPHAN else DUMP_LINE
+                    match = pattern.search(self.block, pos, self.end)
                     at = self.end if match is None else match.start()
                 else:
                     at = self.block.find(self.TEXTS[k], pos, self.end)

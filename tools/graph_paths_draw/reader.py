@@ -15,6 +15,7 @@ import enum
 from .listing import KeptListing, pair_between
 from .questions import Questions
 from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DUMP_HEADER,
+                      DUMP_LINE,
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
 from .search import BrokenTrace, Listing, NoSearch, Replay, UnknownGraph
@@ -32,17 +33,29 @@ class Stage(enum.Enum):
     DUMP = enum.auto()     # its trace ended; the dump comes next
     QUESTIONS = enum.auto()  # its search is whole; its questions follow
     DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
+    LOST = enum.auto()     # a session's lines after a search's dump: its start was lost
 
 
 M = Markers
 STARTS = (M.SESSION, M.BANNER)
-# The kinds of line each stage looks for; the stages of BY_LINE take every line instead.
-KINDS = {None: STARTS, Stage.STARTED: STARTS,
-         Stage.DONE: STARTS,  # the lines after the dump: see _after_dump
-         Stage.COUNT: (M.SESSION, M.BANNER, M.HEADER, M.PROMPT, M.ROOT, M.ORPHAN),
-         Stage.REFUSED: (M.SESSION, M.BANNER, M.ROOT),
-         Stage.BROKEN: (M.SESSION, M.BANNER, M.DUMP)}
+# The kinds of line each stage looks for; the stages of BY_LINE take every line instead. A
+# listing ends before the next line of any kind COUNT looks for but the last.
+KINDS = {None: STARTS, Stage.LOST: STARTS,
+         Stage.STARTED: STARTS + (M.ROOT,),  # a root built with no count before it
+         Stage.COUNT: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.ORPHAN),
+         Stage.REFUSED: STARTS + (M.ROOT, M.USING),
+         Stage.BROKEN: STARTS + (M.DUMP,),
+         # the lines after a dump that no questions follow (see _after_dump): a session's
+         # that come only before one
+         Stage.DONE: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.DUMP, M.DUMP_LINE)}
 BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP, Stage.QUESTIONS)
+
+
+def _before_a_dump(text):
+    """Whether the line text is of a kind that KINDS[Stage.DONE] looks for after a dump: one
+    that only stands before a search's dump."""
+    return (LISTING_HEADER in text or text.startswith(PAIR_PROMPT) or BUILDING in text or
+            USING in text or DUMP_HEADER in text or DUMP_LINE.fullmatch(text) is not None)
 
 
 class _Session:
@@ -63,17 +76,33 @@ class _Session:
         self.replay = None
         self.broken = None       # the BrokenTrace that broke its trace
         self.trace_line = None   # the last line of its trace taken
+        self.bad_count = None    # a count's line that does not read as the program's
+        self.ahead = None        # a root's line before any count, or
+        self.lost_root = None    # the line before a search's start where no root was built
         self.outcome = None      # a Search, or the NoSearch that says why there is none
         self.questions = None    # the Questions read after a whole search
 
     def why_not(self):
         """The NoSearch of a session that ended before its search did."""
+        if self.stage is Stage.STARTED and self.bad_count is not None:
+            return _unread(f"line {self.bad_count} does not read as the program writes the "
+                           f"vertex count")
+        if self.stage is Stage.STARTED and self.ahead is not None:
+            return _unread(f"line {self.ahead} builds a root, but no line of the session of "
+                           f"line {self.line} before it reads as the program writes the vertex "
+                           f"count")
         if self.stage is Stage.STARTED:
             return NoSearch("no completed search: no vertex count was accepted",
                             "no vertex count was accepted")
+        if self.lost_root is not None and self.stage in (Stage.COUNT, Stage.REFUSED):
+            return _unread(f"line {self.lost_root} does not read as the program writes the "
+                           f"root of the search that follows it")
         if self.stage is Stage.COUNT:
             return NoSearch("no completed search: the session ended before its search",
                             "it ends before its search")
+        if self.stage is Stage.ROOT and self.stray is not None:
+            return _unread(f"line {self.stray} does not read as the program writes the start "
+                           f"of the search from {self.root}")
         if self.stage in (Stage.ROOT, Stage.REFUSED):
             return NoSearch("no completed search: no root was accepted", "no root was accepted")
         if self.stage is Stage.BROKEN:
@@ -94,6 +123,11 @@ class _Session:
         if self.listing is None:
             return None
         return self.listing.graph(self.n, at)
+
+
+def _unread(why):
+    """The NoSearch of a session with a line that does not read as the program writes it."""
+    return NoSearch("no completed search: " + why, why)
 
 
 class _SessionReader:
@@ -161,19 +195,26 @@ class _SessionReader:
             cut = block.rfind(b"\n", pos, at)
             start = pos if cut < 0 else cut + 1
             line_end = block.find(b"\n", at, end)
-            if line_end < 0:
-                return end  # a last line cut short holds nothing whole
+            if line_end < 0:  # a last line cut short holds nothing whole but a session's start
+                if eof:
+                    self.line_number += block.count(b"\n", pos, start) + 1
+                    self._session_line(line_at(block, start, end))
+                return end
             self.line_number += block.count(b"\n", pos, start) + 1
             pos = line_end + 1
             line = line_at(block, start, line_end)
-            if stage is Stage.BROKEN:
-                if not self._session_line(line) and line == DUMP_HEADER:
+            if self._session_line(line) or stage is Stage.LOST or stage is None:
+                pass
+            elif stage is Stage.BROKEN:
+                if line == DUMP_HEADER:
                     s.stage = Stage.DUMP
             elif stage is Stage.DONE:
-                if not self._session_line(line):
-                    self._after_dump(line)
-            elif stage is None or stage is Stage.STARTED:
-                self._session_line(line)
+                self._after_dump(line)
+            elif stage is Stage.STARTED:
+                if s.bad_count is None and after(line, NOTE) is not None:
+                    s.bad_count = self.at(self.line_number)
+                elif s.ahead is None and after(line, BUILDING) is not None:
+                    s.ahead = self.at(self.line_number)
             else:
                 pos = self._plain_line(line, block, pos, eof, markers)
                 if pos is None:
@@ -230,11 +271,12 @@ class _SessionReader:
         the reader goes on, None when the line is a listing's header whose lines are still to
         come."""
         s = self.session
-        if self._session_line(text):
-            pass
-        elif (rest := after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
+        if (rest := after(text, BUILDING)) is not None and BUILDING_REST.fullmatch(rest):
             s.stage, s.root, s.root_line = Stage.ROOT, int(rest), self.at(self.line_number)
-            s.stray, s.using = None, False
+            s.stray, s.using, s.lost_root = None, False, None
+        elif text == USING:
+            if s.lost_root is None:
+                s.lost_root = self.at(self.line_number - 1)
         elif s.stage is not Stage.COUNT:
             pass
         elif text.endswith(LISTING_HEADER):
@@ -283,6 +325,10 @@ class _SessionReader:
             return None
         listing.text = block[pos:bound]
         listing.read(n)
+        if listing.lists is not None:  # a listing's lines after its n stand under no header
+            orphan = LIST_LINE.search(block, pos + listing.end, bound)
+            if orphan is not None:
+                s.orphan = self.at(self.line_number + 1 + block.count(b"\n", pos, orphan.start()))
         s.pairs, s.last_text = None, None
         self.line_number += block.count(b"\n", pos, bound)
         return bound
@@ -297,11 +343,15 @@ class _SessionReader:
             self._dump(text, complete, line)
             return
         if s.stage is Stage.QUESTIONS:
-            if not self._session_line(text):
+            if self._session_line(text):
+                return
+            if _before_a_dump(text):
+                self._after_dump(text)
+            else:
                 s.questions.take(text, line)
             return
-        if not complete or self._session_line(text):
-            return  # a last line cut short holds nothing whole
+        if self._session_line(text) or not complete:
+            return  # a last line cut short holds nothing whole but a session's start
         try:
             if s.stage is Stage.ROOT:
                 self._search_start(text, line)
@@ -376,9 +426,16 @@ class _SessionReader:
                 s.stage, s.questions = Stage.QUESTIONS, Questions(s.outcome)
 
     def _after_dump(self, text):
-        """A line of a session after its search's dump that the markers of Stage.DONE found:
-        none but a session's start. (A session whose search is whole reads its questions line
-        by line instead, in Stage.QUESTIONS.)"""
+        """A line after a search's dump, other than a session's start, of a kind that comes only
+        before a dump (KINDS[Stage.DONE], or _before_a_dump while the questions are read): a
+        later session's whose banner and count were lost."""
+        line = self.at(self.line_number)
+        self._close()
+        self.session = s = _Session(line, Stage.LOST)
+        s.outcome = NoSearch(f"no completed search: line {line} is a line of a session whose "
+                             f"start (its banner and vertex count) is lost",
+                             f"its banner and vertex count are lost: line {line} stands after a "
+                             f"search's dump but belongs before one")
 
     def result(self):
         """The last whole search, with a note naming the later session that holds none."""

@@ -6,9 +6,11 @@ The source keeps where it joined lines, to give the input's line number of a lin
 over."""
 
 import codecs
+import re
 from array import array
 
-from .program import PAIR_PROMPT, WHOLE_LINES, blanks_gone, is_program_line
+from .program import (DUMP_START, LIST_LINE, NEIGHBOURS, PAIR_PROMPT, PROGRAM_LINES,
+                      WHOLE_LINES, blanks_gone, is_program_line)
 from .search import NoSearch
 
 BLOCK = 1 << 23   # the input is read in blocks of at least this many bytes
@@ -34,18 +36,62 @@ def canonical(block):
 
 def _wrap_width(head):
     """The width a capture was wrapped at, from its start, or None: the width of its first pair
-    prompt when that prompt is cut before its end and no whole line is longer."""
+    prompt when that prompt is cut before its end and no whole line is longer; else, when that
+    prompt is whole, the width of the longest lines if each is continued on the next."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
     prompts = [line for line in lines if blanks_gone(line).startswith(PAIR_PROMPT[:14])
                or b"graph(ex: 6)? NOTE:" in blanks_gone(line)]
-    if not prompts or any(whole in blanks_gone(prompts[0])
-                          for whole in (b"then return):", b"(inclusive)")):
+    if not prompts:
         return None
+    if any(whole in blanks_gone(prompts[0]) for whole in (b"then return):", b"(inclusive)")):
+        return _widest_cut(lines)
     width = len(prompts[0].decode("utf-8", "replace"))
     if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
            for line in lines):
         return None
     return width
+
+
+def _widest_cut(lines):
+    """The width of the longest of lines when they are cut there rather than ended, or None.
+    A line ends there when the next is one the program writes. It is cut when the next is none
+    the program writes and the logical line joined with it begins as one it writes: surely,
+    when that is a list (a dump, a listing's line, a trace's) and the next holds ids alone.
+    They are cut when some surely are and no fewer are cut than end, or when more are cut
+    than end. A capture that is not wrapped has a line the program writes after each of its
+    longest, but where text was typed after one."""
+    widths = [len(line.decode("utf-8", "replace")) for line in lines]
+    width = max(widths, default=0)
+    surely = cut = ended = 0
+    start = b""  # the logical line so far, when the line before was cut
+    for i in range(len(lines) - 1):
+        if widths[i] != width:
+            start = b""
+            continue
+        start += lines[i]
+        before, after = blanks_gone(start), blanks_gone(lines[i + 1])
+        joined = blanks_gone(start + lines[i + 1])
+        if _whole(before) or is_program_line(after, before):
+            ended += 1
+            start = b""
+        elif joined.startswith(PROGRAM_LINES) or LIST_LINE.match(joined) or \
+                DUMP_START.match(joined):
+            cut += 1
+            surely += (DUMP_START.match(joined) or LIST_LINE.match(joined) or
+                       joined.startswith(NEIGHBOURS[:15])) is not None and \
+                IDS.fullmatch(after) is not None
+        else:
+            return None
+    return width if (surely and cut >= ended) or cut > ended else None
+
+
+IDS = re.compile(rb"[-0-9, ]+")  # what is left of a list cut at a width
+
+
+def _whole(line):
+    """Whether a canonical line is one the program writes whole and always ends: one of
+    WHOLE_LINES, or the line that ends with the vertex count."""
+    return line in WHOLE_LINES or line.endswith(b" (inclusive)")
 
 
 class Source:
@@ -114,7 +160,7 @@ class Source:
                     self.pieces.append(line)
                     self.joined.append(self.physical - 1 - len(self.joined))
                     continue
-                if full and before not in WHOLE_LINES:
+                if full and not _whole(before):
                     if not is_program_line(blanks_gone(line), before):
                         self.pieces.append(line)
                         self.joined.append(self.physical - 1 - len(self.joined))

@@ -280,6 +280,12 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     }
   }
 
+  // The focus itself on vertex v, the drawing's tab stop.
+  function take(v) {
+    focus(v);
+    vertexEls[v].focus({ preventScroll: true });
+  }
+
   // A copy of the drawing in the looks of view, for paper: no ids, no tab stops, no names;
   // sizes gives its labels' sizes, label and distance, in the drawing's units.
   function copy(search, view, sizes) {
@@ -374,5 +380,5 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   // Where vertex v stands now.
   const at = (v) => [xy[2 * v], xy[2 * v + 1]];
 
-  return { paint, focus, copy, finish: () => paintPending(Infinity), vertexEls, arrange, at };
+  return { paint, focus, take, copy, finish: () => paintPending(Infinity), vertexEls, arrange, at };
 }

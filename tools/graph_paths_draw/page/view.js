@@ -32,6 +32,7 @@
   const zoom = graphPathsZoom(data, dispatch, () => state);
   const handout = graphPathsHandout(drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
+  const recordView = graphPathsRecordView(dispatch, words);
   const lessonView = graphPathsLessonView(dispatch, words);
   // The layers' places, fitted into the box the page opens on (the reached piece's), with the
   // room of the drawer's own spacing between rows and between neighbours in a row.
@@ -49,6 +50,7 @@
   function render() {
     const search = state.search;
     whatIfView.render(state);
+    recordView.render(state);
     if (drawn.search !== search) {
       lists.paint(search);
       arrays.paint(search);
@@ -97,7 +99,7 @@
     const focused = document.activeElement;
     const off = disabled(state);
     for (const name of ["first", "back", "forward", "last", "play"]) $(name).disabled = off[name];
-    if (focused && focused.disabled) { // keep the focus on the toolbar, never on the body
+    if (focused && focused.disabled && !state.practice) { // on the toolbar, never on the body
       $(focused.id === "first" || focused.id === "back" ? "forward" : "back").focus();
     }
     setText($("play"), state.playing ? words.pause : words.play);
@@ -153,9 +155,36 @@
       return;
     }
     const before = state.feedback;
+    const phase = state.phase;
+    const had = document.activeElement;
     state = update(state, message);
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
+    keepFocus(had, state.phase !== phase);
+  }
+  // After an answer the focus goes where the next action is, when the control that had it is
+  // hidden or disabled now (an answer's button, once the question is answered; Forward, once
+  // it asks), or, once the question changed, when it was a field typed into or the next
+  // question is typed: in practice, the next question's first control (the drawing, whose
+  // vertices answer it, the field of the queue or of the arrays, or Yes) or Forward, or the
+  // score once the search is over; else the toolbar. The verdict is told by #feedback, a live
+  // region.
+  function keepFocus(had, asked) {
+    const now = document.activeElement;
+    if (!had || had === document.body) return;
+    const lost = !now || now === document.body || now.disabled || now.closest("[hidden]");
+    const phase = state.practice ? state.phase : "off";
+    const typing = phase === "ask-queue" || phase === "ask-arrays";
+    const next = asked && (recordView.typed.includes(now) ||
+                           (typing && now.closest("#practice-state")));
+    if (!lost && !next) return;
+    if (phase === "ask-dequeue" || phase === "ask-discovered") drawing.take(state.focus);
+    else if (phase === "ask-queue") $("queue-input").focus();
+    else if (phase === "ask-arrays") $("d-input").focus();
+    else if (phase === "ask-look") $("yes").focus();
+    else if (phase === "finished") $("score").focus();
+    else if (!$("forward").disabled) $("forward").focus();
+    else $("back").focus();
   }
   // In the narrow layout the drawing stands above the practice panel: after every answer the
   // panel, its question and the feedback, is scrolled into view (without moving the focus).
@@ -203,6 +232,8 @@
     if (!(target instanceof Element)) return "page";
     if (target.closest("g[data-vertex]")) return "vertex";
     if (target instanceof HTMLButtonElement) return "button";
+    if (recordView.typed.includes(target)) return "answer";
+    if (target === recordView.name || target.matches("textarea, input[type=text]")) return "text";
     if (target === slider) return "slider";
     if (target === speedControl) return "speed";
     return target.matches(SCROLLERS) ? "scroller" : "page";
@@ -210,7 +241,8 @@
   document.addEventListener("keydown", (event) => {
     const does = Keys.action(event.key, {
       shift: event.shiftKey, modified: event.altKey || event.ctrlKey || event.metaKey,
-      place: placeOf(event.target), asking: state.practice && state.phase === "ask-discovered" });
+      place: placeOf(event.target),
+      asking: state.practice && practice.controls(state.phase).check });
     if (does === null) return;
     event.preventDefault();
     if (does.zoom) {
@@ -218,6 +250,9 @@
     } else if (does.find) {
       dispatch({ type: "find", text: finder.value });
       zoom.focusIntoView(state.focus);
+      if (state.found === state.search.fill("find_found", { v: state.focus })) {
+        drawing.take(state.focus);
+      }
     } else if (does.vertex) {
       dispatch({ type: "vertex", v: Number(event.target.closest("g[data-vertex]").dataset.vertex) });
     } else {
