@@ -224,8 +224,9 @@ class _SessionReader:
 
     def _questions(self, block, pos, end, markers):
         """Hands the lines of block[pos:end] to the session's questions, up to the line where a
-        session may start; returns where they end."""
-        at = markers.next(pos, STARTS)
+        session may start, or one of a kind that only stands before a dump (KINDS[Stage.DONE]:
+        _trace_line takes it); returns where they end."""
+        at = markers.next(pos, KINDS[Stage.DONE])
         stop = end if at >= end else block.rfind(b"\n", pos, at) + 1 or pos
         self.line_number = self.session.questions.take_lines(block, pos, stop, self.line_number,
                                                              self.at)
