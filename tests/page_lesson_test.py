@@ -238,6 +238,8 @@ def check_layers(driver, url, output, lines):
     if "step=1" not in seen["hash"] or seen["logCurrent"] != [lines[1]]:
         problems.append(f"choosing the log's line 1 opens {seen['hash']}, current "
                         f"{seen['logCurrent']}")
+    driver.execute_async_script("""const done = arguments[arguments.length - 1];
+      requestAnimationFrame(() => requestAnimationFrame(() => done()));""")
     inside = driver.execute_script("""
       const li = document.querySelector('#log li[data-current=yes]');
       const box = document.getElementById('log-scroll').getBoundingClientRect();
