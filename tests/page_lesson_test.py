@@ -238,16 +238,29 @@ def check_layers(driver, url, output, lines):
     if "step=1" not in seen["hash"] or seen["logCurrent"] != [lines[1]]:
         problems.append(f"choosing the log's line 1 opens {seen['hash']}, current "
                         f"{seen['logCurrent']}")
+    if not log_in_view(driver):
+        problems.append("the log's current line is not in its view")
+    # One neighbour at a time the log outgrows its panel: End keeps its last line in view.
+    open_at(driver, url, "#step=0&detail=1")
+    press(driver, Keys.END)
+    seen = read(driver)
+    if not log_in_view(driver) or seen["logCurrent"] != seen["log"][-1:] or len(seen["log"]) < 15:
+        problems.append(f"at the last sub-step the log's current line {seen['logCurrent']} is "
+                        f"not in its view, or not its last of {len(seen['log'])}")
+    return problems
+
+
+def log_in_view(driver):
+    """Whether the log's current line is within its panel's view, once the frames after the
+    last change have been painted."""
     driver.execute_async_script("""const done = arguments[arguments.length - 1];
       requestAnimationFrame(() => requestAnimationFrame(() => done()));""")
-    inside = driver.execute_script("""
+    return driver.execute_script("""
       const li = document.querySelector('#log li[data-current=yes]');
-      const box = document.getElementById('log-scroll').getBoundingClientRect();
+      const scroller = document.getElementById('log-scroll');
+      const box = scroller.getBoundingClientRect();
       const r = li.getBoundingClientRect();
-      return r.top >= box.top - 1 && r.bottom <= box.bottom + 1;""")
-    if not inside:
-        problems.append("the log's current line is not in its view")
-    return problems
+      return scroller.scrollHeight > 0 && r.top >= box.top - 1 && r.bottom <= box.bottom + 1;""")
 
 
 def check_new_graph(driver, url, tool, program):
