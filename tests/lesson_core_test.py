@@ -13,7 +13,11 @@ its answer lines the program's own, the walk from the vertex through fromVertex 
 with the program's line for each vertex on it, the edges marked at each entry, nothing for a
 vertex never reached or out of range; and the page's state of each question (its lines, with
 the retry text of each thing typed that was no integer, the program's own, and its walk as the
-drawing shows it at each entry).
+drawing shows it at each entry); and the page's state (update.js) through the lesson's
+messages: every question walked by Forward, Back, First, Last, Play and its timer to its end
+and left by Escape, the buttons disabled at its ends, a line of the log leaving the walk for
+its step, the layers' switch and the address, and a question waiting in practice until the
+search is over.
 
 usage: lesson_core_test.py PROGRAM TOOL NODE [--sessions N] [--seed S]
 """
@@ -180,6 +184,46 @@ def walk_problems(n, root, parent, told, walks):
     return problems
 
 
+def run_problems(n, root, parent, last, asked, runs):
+    """The page's state through lesson.js's script of messages, against the walks' lengths."""
+    def ends(v):
+        if not (0 <= v < n and (v == root or parent[v] != -1)):
+            return 0
+        count, u = 0, v
+        while u != root:
+            u, count = parent[u], count + 1
+        return count
+
+    want = [{"chosen": None, "step": 1, "at": 0}]
+    for index, (v, _, _) in enumerate(asked):
+        end = ends(v)
+        walk = [min(i, end) for i in range(1, n + 2)]
+        ats = [0] + walk + [max(0, end - 1), 0, end, end if end == 0 else 0] + \
+            [min(i, end) for i in range(1, n + 3)]
+        want += [{"chosen": index, "step": last, "at": at} for at in ats]
+        want.append({"chosen": None, "step": last, "at": 0})
+    want += [{"chosen": 0, "step": last, "at": 0}, {"chosen": None, "step": 1, "at": 0}]
+    got = [{key: snap[key] for key in ("chosen", "step", "at")} for snap in runs[:len(want)]]
+    problems = [] if got == want else [f"the walk's states {got}, expected {want}"]
+    layers, off, on, practising, refused = runs[len(want):]
+    if not layers["layers"] or "layers=1" not in layers["address"] or off["layers"] or \
+            not on["layers"] or off["step"] != min(2, last):
+        problems.append(f"the layers through the switch and the address: {layers}, {off}, {on}")
+    # Practice asks at step 2 unless the search is over there: a question waits until it is.
+    if (refused["chosen"] is None) != (min(2, last) < last) or not practising["practice"]:
+        problems.append(f"a question chosen in practice at step {refused['step']} of {last}: "
+                        f"{refused}")
+    for snap in runs:
+        if snap["chosen"] is not None:
+            at, end = snap["at"], ends(asked[snap["chosen"]][0])
+            off = snap["disabled"]
+            if (off["first"], off["back"], off["forward"], off["last"], off["play"]) != \
+                    (at == 0, at == 0, at == end, at == end, False):
+                problems.append(f"the buttons at {at} of {end}: {off}")
+                break
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
@@ -224,6 +268,9 @@ def main():
         problems += walk_problems(did.n, did.root, did.from_vertex, told, seen["walks"])
         problems += question_problems(did.n, did.root, did.from_vertex, asked,
                                       seen["questions"])
+        if asked:
+            problems += run_problems(did.n, did.root, did.from_vertex, len(run.order), asked,
+                                     seen["runs"])
         results.append((f"{name}: the layers, the log and the walks back", problems))
     return report_cases(results, show_passed=False)
 

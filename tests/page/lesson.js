@@ -16,6 +16,38 @@ const folder = path.resolve(process.argv[2]);
 const model = require(path.join(folder, "model.js"));
 const lesson = require(path.join(folder, "lesson.js"));
 const LessonState = require(path.join(folder, "lesson-state.js"));
+const { initial, update, address, disabled } = require(path.join(folder, "update.js"));
+
+// The page's state through the lesson's messages, a snapshot after each: every question chosen
+// and walked to its end by Forward, then Back, First, Last, Play and its ticks, Escape; a line
+// of the log; the layers' switch and the address; a question asked in practice.
+function messages(search, questions) {
+  const snap = (state) => ({ chosen: state.lesson.chosen, at: state.lesson.at, step: state.step,
+                             playing: state.playing, layers: state.lesson.layers,
+                             address: address(state), disabled: disabled(state),
+                             practice: state.practice });
+  let state = initial(search, "#step=1", null, { questions });
+  const out = [snap(state)];
+  const send = (message) => { state = update(state, message); out.push(snap(state)); };
+  questions.forEach((_, index) => {
+    send({ type: "question", index });
+    for (let i = 0; i <= search.n; i++) send({ type: "forward" });
+    send({ type: "back" });
+    send({ type: "first" });
+    send({ type: "last" });
+    send({ type: "play" });
+    for (let i = 0; i <= search.n + 1; i++) send({ type: "tick" });
+    send({ type: "key", key: "Escape" });
+  });
+  send({ type: "question", index: 0 });
+  send({ type: "log", to: 1 });
+  send({ type: "layers" });
+  send({ type: "address", hash: "#step=2&layers=0" });
+  send({ type: "address", hash: "#step=2&layers=1" });
+  send({ type: "practice" });
+  send({ type: "question", index: 0 });
+  return out;
+}
 
 function mode(search, detail, room) {
   const out = [];
@@ -49,7 +81,7 @@ const output = input.map(({ search: facts, words, room, questions }) => {
       return { lines: question.lines, shown };
     });
     return { watching: mode(search, false, room), detail: mode(search, true, room), walks,
-             questions: asked };
+             questions: asked, runs: questions.length ? messages(search, questions) : [] };
   } catch (error) {
     return { error: String(error.stack || error) };
   }

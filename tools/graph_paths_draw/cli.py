@@ -87,6 +87,8 @@ def _arguments(argv, stdout, stderr):
         stdout, stderr, prog=PROG,
         usage="%(prog)s [-h] [--ascii | --dot | --steps | --html] [--layout-timeout S] "
               "[FILE]\n       %(prog)s --grade [--format {text,tsv}] SESSION RECORD...\n"
+              "       %(prog)s --exercise SEED [--vertices N] [--density D]\n"
+              "       %(prog)s --html --exercise SEED [--vertices N] [--density D] [FILE]\n"
               "       %(prog)s --version",
         description="Draw the last breadth-first search of a graph-paths session, read from "
                     "FILE or from standard input: its tree as text (the default), the whole "

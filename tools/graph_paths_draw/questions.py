@@ -43,6 +43,45 @@ class Questions:
         self.asked = []
         self.open = None      # the question being answered: [prompt line, retries, bounds, yes]
         self.wrong = None     # the NoSearch of the first answer that disagrees
+        # A question as the program writes it piped, whole, with this search's root and ids:
+        # its three lines (two for a NO) matched at once, the common case of a long session.
+        root, last = b"%d" % search.root, b"%d" % (search.n - 1)
+        self.whole = re.compile(
+            rb"Which vertex would you like to test against %s, between 0 and %s \(enter a "
+            rb"space, then return\): (?:Yes there is a path from %s to %s\.\nVertex (\d{1,10}) "
+            rb"is reached most directly from vertex (-?\d{1,10})\.|NO\. There is NO path from "
+            rb"%s to %s\.)\n\n" % (root, last, root, _INT, root, _INT))
+
+    def take_lines(self, block, pos, stop, number, line_of):
+        """Takes the lines of block[pos:stop], the first of them the line after line number
+        (line_of gives the input's line of one), as take() does one at a time; returns the
+        number of the last. A question whose lines the program wrote whole and that agrees
+        with the search is taken at once."""
+        whole, search, take = self.whole, self.search, self.take
+        parent, n, root = search.from_vertex, search.n, search.root
+        while pos < stop:
+            found = None
+            if self.wrong is None and (self.open is None or self.open[3] is None):
+                found = whole.match(block, pos, stop)
+            if found is not None:
+                yes, later, via, no = found.groups()
+                v = int(yes if yes is not None else no)
+                if yes is not None and 0 <= v < n and later == yes and \
+                        (v == root or parent[v] != -1) and int(via) == parent[v]:
+                    self.asked.append(Question(line_of(number + 1), v, 0))
+                    self.open, number, pos = None, number + 3, found.end()
+                    continue
+                if no is not None and 0 <= v < n and v != root and parent[v] == -1:
+                    self.asked.append(Question(line_of(number + 1), v, 0))
+                    self.open, number, pos = None, number + 2, found.end()
+                    continue
+            end = block.find(b"\n", pos, stop)
+            end = stop if end < 0 else end
+            line = block[pos:end]
+            number += 1
+            take(line[:-1] if line.endswith(b" ") else line, line_of(number))
+            pos = end + 1
+        return number
 
     def take(self, text, line):
         if self.wrong is not None:

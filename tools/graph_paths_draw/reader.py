@@ -180,6 +180,11 @@ class _SessionReader:
         while pos < end:
             s = self.session
             stage = None if s is None else s.stage
+            if stage is Stage.QUESTIONS:
+                stop = self._questions(block, pos, end, markers)
+                if stop > pos:
+                    pos = stop
+                    continue  # else the line at pos may start a session: taken by line
             if stage in BY_LINE:
                 line_end = block.find(b"\n", pos, end)
                 complete = line_end >= 0
@@ -224,6 +229,16 @@ class _SessionReader:
                     self.line_number -= 1
                     return start
         return pos
+
+    def _questions(self, block, pos, end, markers):
+        """Hands the lines of block[pos:end] to the session's questions, up to the line where a
+        session may start, or one of a kind that only stands before a dump (KINDS[Stage.DONE]:
+        _trace_line takes it); returns where they end."""
+        at = markers.next(pos, KINDS[Stage.DONE])
+        stop = end if at >= end else block.rfind(b"\n", pos, at) + 1 or pos
+        self.line_number = self.session.questions.take_lines(block, pos, stop, self.line_number,
+                                                             self.at)
+        return stop
 
     def _session_line(self, text):
         """Starts a session when text is a banner or a whole NOTE line; says whether it was."""

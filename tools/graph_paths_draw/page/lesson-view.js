@@ -104,14 +104,22 @@ function graphPathsLessonView(dispatch, words) { // eslint-disable-line no-unuse
       }
       drawn.current = size - 1;
     }
-    if (current) { // in the panel's view, never scrolling the page
-      const top = current.offsetTop - log.offsetTop;
-      if (top < logScroll.scrollTop || top + current.offsetHeight >
-          logScroll.scrollTop + logScroll.clientHeight) {
-        logScroll.scrollTop = Math.max(0, top - logScroll.clientHeight + current.offsetHeight);
-      }
+    if (current && !scrolling) { // in the panel's view, never scrolling the page
+      // Read once the frame lays the page out anyway, so that no step lays it out twice.
+      scrolling = true;
+      requestAnimationFrame(() => {
+        scrolling = false;
+        const last = log.lastElementChild;
+        if (!last) return;
+        const top = last.offsetTop - log.offsetTop;
+        if (top < logScroll.scrollTop || top + last.offsetHeight >
+            logScroll.scrollTop + logScroll.clientHeight) {
+          logScroll.scrollTop = Math.max(0, top - logScroll.clientHeight + last.offsetHeight);
+        }
+      });
     }
   }
+  let scrolling = false;
 
   function render(state) {
     const l = state.lesson;

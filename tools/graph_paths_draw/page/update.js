@@ -376,7 +376,8 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record, lesson) => {
   // that is another search.
   function showWhatIf(state, w) {
     const search = whatIf.searchOf(w);
-    const next = { ...state, whatIf: w };
+    const next = { ...state, whatIf: w,
+                   lesson: state.lesson && lesson.choose(state.lesson, null) };
     if (search === state.search) return next;
     return setPractice({ ...withSearch(next, search), step: 0, pathTo: null, playing: false,
                          focus: search.root, found: "", practice: false }, state.practice);
