@@ -1,89 +1,47 @@
 #include "graph.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <iostream>
 #include <utility>
 
-namespace {
+LineWriter::LineWriter() : end(buffer) {}
 
-// Builds a line of ids in a buffer of its own and hands it to std::cout's buffer in large
-// pieces: a listing line is one write call instead of a formatted insertion per id and
-// separator. The bytes and the flush at the end of the line are the same either way.
-//
-// A listing can be written thousands of times over, so the loop over a list keeps its place
-// in a local pointer: a member would have to be stored and loaded again around every
-// character written, since a char store may alias it. The buffer is handed over at the same
-// points as ever (an id that might not fit, a separator that does not), so a line longer than
-// the buffer reaches the stream in the same pieces.
-class LineWriter {
-public:
-    LineWriter() = default;
-    LineWriter(const LineWriter&) = delete;  // end points into the writer's own buffer
-    LineWriter& operator=(const LineWriter&) = delete;
-
-    template <std::size_t size>
-    void text(const char (&literal)[size]) {
-        constexpr std::size_t length = size - 1;
-        static_assert(length <= kCapacity, "a piece of text fits the buffer");
-        if (static_cast<std::size_t>(limit() - end) < length) spill();
-        end = std::copy(literal, literal + length, end);
+void LineWriter::entries(const Node* head) {
+    char* at = end;
+    char* const last = limit();
+    for (const Node* tv = head; tv != nullptr; tv = tv->next) {
+        if (static_cast<std::size_t>(last - at) < kMaxIdChars) at = spill(at);
+        at = std::to_chars(at, last, tv->id).ptr;
+        if (last - at < 2) at = spill(at);
+        at[0] = ',';
+        at[1] = ' ';
+        at += 2;
     }
-    void id(int vid) {
-        if (static_cast<std::size_t>(limit() - end) < kMaxIdChars) spill();
-        end = std::to_chars(end, limit(), vid).ptr;
-    }
-    void entries(const Node* head) {
-        char* at = end;
-        char* const last = limit();
-        for (const Node* tv = head; tv != nullptr; tv = tv->next) {
-            if (static_cast<std::size_t>(last - at) < kMaxIdChars) at = spill(at);
-            at = std::to_chars(at, last, tv->id).ptr;
-            if (last - at < 2) at = spill(at);
-            at[0] = ',';
-            at[1] = ' ';
-            at += 2;
-        }
-        end = at;
-    }
-    // The line is flushed as it ends, so that a listing or a trace appears line by line and
-    // an interrupted run keeps every line already written: what std::cout.flush does, less
-    // its guard object, as with spill.
-    void endLine() {
-        text("\n");
-        spill();
-        if (std::cout.good() && std::cout.rdbuf()->pubsync() == -1) {
-            std::cout.setstate(std::ios::badbit);
-        }
-    }
+    end = at;
+}
 
-private:
-    static constexpr std::size_t kCapacity = 4096;
-    static constexpr std::size_t kMaxIdChars = 11;  // "-2147483648"
-
-    char* limit() { return buffer + kCapacity; }
-
-    // What std::cout.write does, less its guard object: the stream's buffer takes the bytes,
-    // and a short take marks the stream bad (which throws where the stream is set to).
-    void spill() {
-        const auto length = static_cast<std::streamsize>(end - buffer);
-        if (std::cout.good() && std::cout.rdbuf()->sputn(buffer, length) != length) {
-            std::cout.setstate(std::ios::badbit);
-        }
-        end = buffer;
+void LineWriter::endLine() {
+    text("\n");
+    put();
+    if (std::cout.good() && std::cout.rdbuf()->pubsync() == -1) {
+        std::cout.setstate(std::ios::badbit);
     }
-    char* spill(char* at) {
-        end = at;
-        spill();
-        return end;
+}
+
+void LineWriter::put() {
+    const auto length = static_cast<std::streamsize>(end - buffer);
+    if (std::cout.good() && std::cout.rdbuf()->sputn(buffer, length) != length) {
+        std::cout.setstate(std::ios::badbit);
     }
+    end = buffer;
+}
 
-    char buffer[kCapacity];
-    char* end = buffer;
-};
-
-}  // namespace
+char* LineWriter::spill(char* at) {
+    end = at;
+    put();
+    return end;
+}
 
 Node::Node(int id) : id(id), next(nullptr) {}
 
@@ -165,15 +123,18 @@ const Node* Graph::getAdjVertices(int vid) const {
     // The trace is the program's fixed output, not a debugging aid: the switch stays on, and
     // the dialog's transcripts pin every line it writes.
     constexpr bool debug = true;
+    LineWriter line;
     if (debug) {
-        std::cout << "getAdjVertices() find vertices adjacent to " << vid << ": ";
+        line.text("getAdjVertices() find vertices adjacent to ");
+        line.id(vid);
+        line.text(": ");
     }
     if (!inRange(vid)) {
+        line.put();
         reportOutOfBounds(vertexCount(), "getAdjVertices: vertex ", vid);
         return nullptr;
     }
     if (debug) {
-        LineWriter line;
         line.entries(adj[vid]);
         line.endLine();
     }
@@ -195,8 +156,9 @@ int Graph::degree(int vid) const {
 }
 
 void Graph::printAdj() const {
-    std::cout << "\nAdjacencies: All Vertices and their respective adj lists:" << std::endl;
     LineWriter line;
+    line.text("\nAdjacencies: All Vertices and their respective adj lists:");
+    line.endLine();
     for (int i = 0; i < vertexCount(); ++i) {
         line.id(i);
         line.text(": ");

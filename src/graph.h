@@ -1,6 +1,9 @@
 #ifndef GRAPH_PATHS_GRAPH_H
 #define GRAPH_PATHS_GRAPH_H
 
+#include <algorithm>
+#include <charconv>
+#include <cstddef>
 #include <deque>
 #include <iostream>
 #include <vector>
@@ -66,6 +69,55 @@ private:
     // Every Node of every list, packed in blocks: adding never moves an entry, so the links
     // stay valid, and the graph's lists take 16 bytes an entry instead of a heap block each.
     std::deque<Node> nodes;
+};
+
+/// Builds a line of output in a buffer of its own and hands it to std::cout's buffer in large
+/// pieces, then flushes it as it ends: one write call a line, instead of a formatted insertion
+/// per piece and a std::endl. The graph, the search and the dialog write their frequent lines
+/// through one; the bytes and the flush points are those of std::cout << ... << std::endl. A
+/// failed hand-over marks std::cout bad, which throws where the stream is set to.
+///
+/// A listing can be written thousands of times over, so the loop over a list keeps its place
+/// in a local pointer: a member would have to be stored and loaded again around every
+/// character written, since a char store may alias it. A line longer than the buffer reaches
+/// the stream in pieces of at most its size.
+class LineWriter {
+public:
+    LineWriter();
+    LineWriter(const LineWriter&) = delete;  // end points into the writer's own buffer
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    /// Appends a text given as a literal.
+    template <std::size_t size>
+    void text(const char (&literal)[size]) {
+        constexpr std::size_t length = size - 1;
+        static_assert(length <= kCapacity, "a piece of text fits the buffer");
+        if (static_cast<std::size_t>(limit() - end) < length) put();
+        end = std::copy(literal, literal + length, end);
+    }
+    /// Appends vid in decimal.
+    void id(int vid) {
+        if (static_cast<std::size_t>(limit() - end) < kMaxIdChars) put();
+        end = std::to_chars(end, limit(), vid).ptr;
+    }
+    /// Appends the id of every entry of a list from head, each followed by ", ".
+    void entries(const Node* head);
+    /// Appends the end of line and flushes the line, so that it appears as it ends and an
+    /// interrupted run keeps every line already written.
+    void endLine();
+    /// Hands what the buffer holds to std::cout's buffer without flushing it: a prompt, which
+    /// the read after it flushes, or the start of a line that another writer goes on with.
+    void put();
+
+private:
+    static constexpr std::size_t kCapacity = 4096;
+    static constexpr std::size_t kMaxIdChars = 11;  // "-2147483648"
+
+    char* limit() { return buffer + kCapacity; }
+    char* spill(char* at);
+
+    char buffer[kCapacity];
+    char* end;
 };
 
 #endif  // GRAPH_PATHS_GRAPH_H

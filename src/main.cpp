@@ -74,9 +74,12 @@ bool readVertexCount(int& N) {
 
 // Takes pairs until one holds a negative value; false when input ends first.
 bool enterEdges(Graph& g, int N) {
+    LineWriter prompt;
     for (;;) {
-        std::cout << "\nEnter 2 vertex IDs (an edge pair), each between 0 and " << N - 1
-                  << " (separated by a space, then return): ";
+        prompt.text("\nEnter 2 vertex IDs (an edge pair), each between 0 and ");
+        prompt.id(N - 1);
+        prompt.text(" (separated by a space, then return): ");
+        prompt.put();  // flushed by the read
         const int x = getIntegerInput();
         const int y = getIntegerInput();  // read even when x is negative; fails at once after x did
         if (!std::cin) {
@@ -105,21 +108,41 @@ bool readRoot(int& vRoot) {
 
 // Answers queries until input ends.
 int answerQueries(const Paths& p, int vRoot, int N) {
+    LineWriter line;
     for (;;) {
-        std::cout << "\nWhich vertex would you like to test against " << vRoot
-                  << ",  between 0 and " << N - 1 << " (enter a space, then return): ";
+        line.text("\nWhich vertex would you like to test against ");
+        line.id(vRoot);
+        line.text(",  between 0 and ");
+        line.id(N - 1);
+        line.text(" (enter a space, then return): ");
+        line.put();  // flushed by the read
         const int x = getIntegerInput();
         if (!std::cin) {
             std::cout << std::endl;
             return kInputDone;
         }
         if (p.hasPathTo(x)) {
-            std::cout << "Yes there is a path from " << vRoot << " to " << x << "." << std::endl;
-            std::cout << "Vertex " << x << " is reached most directly from vertex ";
+            line.text("Yes there is a path from ");
+            line.id(vRoot);
+            line.text(" to ");
+            line.id(x);
+            line.text(".");
+            line.endLine();
+            line.text("Vertex ");
+            line.id(x);
+            line.text(" is reached most directly from vertex ");
+            line.put();
             const int from = p.getFromVertex(x);  // may write a message of its own, here
-            std::cout << from << "." << std::endl;
+            line.id(from);
+            line.text(".");
+            line.endLine();
         } else {
-            std::cout << "NO.  There is NO path from " << vRoot << " to " << x << "." << std::endl;
+            line.text("NO.  There is NO path from ");
+            line.id(vRoot);
+            line.text(" to ");
+            line.id(x);
+            line.text(".");
+            line.endLine();
         }
     }
 }

@@ -26,11 +26,14 @@ Paths::Paths(const Graph* g, int vid, bool doBreadthFirstSearch)
         dfs(g, vid);
     }
 
-    std::cout << "The fromVertex[ ] array data member of the Path instance contains: " << std::endl;
+    LineWriter line;
+    line.text("The fromVertex[ ] array data member of the Path instance contains: ");
+    line.endLine();
     for (int i = 0; i < N; ++i) {
-        std::cout << fromVertex[i] << ", ";
+        line.id(fromVertex[i]);
+        line.text(", ");
     }
-    std::cout << std::endl;
+    line.endLine();
 }
 
 Paths::~Paths() = default;
@@ -85,15 +88,20 @@ void Paths::bfs(const Graph* g, int rootVid) {
     }
     std::queue<int> q;
     q.push(rootVid);
+    LineWriter line;
     if (debug) {
-        std::cout << "Enqueue " << rootVid << std::endl;
+        line.text("Enqueue ");
+        line.id(rootVid);
+        line.endLine();
     }
     wasVisited[rootVid] = true;
     while (!q.empty()) {
         const int frontVid = q.front();
         q.pop();
         if (debug) {
-            std::cout << "Dequeue  " << frontVid << std::endl;
+            line.text("Dequeue  ");
+            line.id(frontVid);
+            line.endLine();
         }
         for (const Node* tv = g->getAdjVertices(frontVid); tv != nullptr; tv = tv->next) {
             const int w = tv->id;

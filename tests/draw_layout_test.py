@@ -124,20 +124,26 @@ class Placement(unittest.TestCase):
         drawn = [({100 + i: (0.0, 0.0)}, 0.0, 0.0) for i in range(pieces)]
         return LAYOUT.arrange(reached, drawn, 14.0, 100 + pieces, 0)
 
-    def test_the_box_goes_along_the_shorter_side(self):
+    def test_the_box_goes_along_the_shorter_side_a_gap_away(self):
+        # The gap is measured from the reached discs' room (radius 14, and 30 for the labels
+        # and marks around a disc) to the box's outer edge.
         wide = {0: (0.0, 0.0), 1: (600.0, 0.0), 2: (300.0, 100.0)}
         tall = {0: (0.0, 0.0), 1: (0.0, 600.0), 2: (100.0, 300.0)}
-        for name, reached, under in (("wide", wide, True), ("tall", tall, False)):
+        for name, reached, under, pieces in (("wide", wide, True, 3), ("tall", tall, False, 3),
+                                             ("wider than the rows under it", wide, True, 40),
+                                             ("taller than the rows beside it", tall, False, 40)):
             with self.subTest(name):
-                layout = self.arranged(reached)
+                layout = self.arranged(reached, pieces)
                 x0, y0, x1, y1 = layout.not_reached
                 if under:
                     self.assertGreater(y0, 100.0 + 36)   # past the reached discs' room
                     self.assertLess(x0, 600.0)          # and under them, not beside
+                    self.assertGreaterEqual(y0 - (100.0 + 14 + 30), LAYOUT.GAP)
                 else:
                     self.assertGreater(x0, 100.0 + 36)
                     self.assertLess(y0, 600.0)
-                self.assertEqual(geometry_problems(_Fake(reached, 3), layout), [])
+                    self.assertGreaterEqual(x0 - (100.0 + 14 + 30), LAYOUT.GAP)
+                self.assertEqual(geometry_problems(_Fake(reached, pieces), layout), [])
 
     def test_pieces_side_by_side_leave_room_between_their_discs(self):
         # Forty vertices alone beside a root alone: rows of discs, none touching another.
@@ -266,6 +272,15 @@ FAILURES = [
      "(the interpreter its first line names is missing)"),
     ("is no program", "neither a script nor a program\n", TRIANGLE_AND_ONE,
      "cannot run Graphviz's dot, {dot}: Exec format error"),
+    # Its output is read up to 256 bytes a vertex and an edge (the triangle's 3 and 3), and
+    # 64 KiB more.
+    ("floods its output, never reading its input",
+     "#!/bin/sh\nexec /usr/bin/yes 'node v0 1 1 1 1'\n", TRIANGLE_AND_ONE,
+     "dot's output is not a layout: it runs past 67,072 bytes, the most read for 6 vertices and "
+     "edges; it was stopped"),
+    ("floods its output after its input", "#!/bin/sh\n/bin/cat > /dev/null\nexec /usr/bin/yes\n",
+     TRIANGLE_AND_ONE, "dot's output is not a layout: it runs past 67,072 bytes, the most read "
+                       "for 6 vertices and edges; it was stopped"),
 ]
 
 
@@ -446,13 +461,17 @@ class Progress(unittest.TestCase):
             f.write(TRIANGLE_AND_ONE)
         page = os.path.join(folder, "page.html")
         command = [LAUNCHER, "--html", *options, session]
-        if shifted:
-            command = [FAKETIME, "2030-01-01", *command]
+        wrapped = shifted and "libfaketime" not in os.environ.get("LD_PRELOAD", "")
+        if wrapped:
+            command = [FAKETIME, "2030-01-01", *command]  # unless the tests run under it
         pid, fd = pty.fork()
         if pid == 0:
             try:
                 # faketime's wrapper runs date(1); the fake dot comes first
                 os.environ["PATH"] = folder + (":/usr/bin:/bin" if shifted else "")
+                if wrapped:  # what a preload left that the tests no longer run under
+                    for name in [name for name in os.environ if name.startswith("FAKETIME")]:
+                        del os.environ[name]
                 out = os.open(page, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
                 os.dup2(out, 1)  # the page to a file, standard error the terminal
                 os.execv(command[0], command)

@@ -48,7 +48,8 @@ CODE = [("start", "mark root; d[root] = 0; enqueue root"),
         ("enqueue", "      d[w] = d[v] + 1; enqueue w")]
 # The practice buttons each phase shows.
 CONTROLS = {"off": [], "revealed": [], "finished": [], "ask-dequeue": ["reveal"],
-            "ask-discovered": ["check", "reveal"], "ask-look": ["yes", "no", "reveal"]}
+            "ask-discovered": ["check", "reveal"], "ask-look": ["yes", "no", "reveal"],
+            "ask-queue": ["check", "reveal", "queue"], "ask-arrays": ["check", "reveal", "arrays"]}
 
 
 def compare_views(name, seen, run, lists, steps_lines, closing, words):
@@ -77,7 +78,10 @@ def compare_views(name, seen, run, lists, steps_lines, closing, words):
         for view, position in zip(got, positions):
             caption = (steps_lines[position.k] if mode == "watching" or position.k == 0
                        else sub_caption(position, run, words))
-            marks = {"row": -1 if position.current is None else position.current,
+            # No row once the whole last step is shown: no vertex is being taken out.
+            marks = {"row": -1 if position.current is None or (position.over and
+                                                               position.j is None)
+                     else position.current,
                      "entry": position.j - 1 if position.j else -1}
             want = {"label": position.name, "states": position.states, "caption": caption,
                     "lists": marks,
@@ -123,6 +127,13 @@ def message(token):
         return {"type": "answer", "yes": value == "yes"}
     if kind == "key":
         return {"type": "key", "key": " " if value == "space" else value}
+    if kind == "type":
+        field, _, text = value.partition(":")
+        return {"type": "typed", "field": field, "text": text.replace(",", ", ")}
+    if kind == "kinds":
+        return {"type": "kinds", "kinds": value.split(",")}
+    if kind == "name":
+        return {"type": "name", "text": value.replace("_", " ")}
     return {"type": kind}
 
 
@@ -193,8 +204,10 @@ def check_walk(snapshots, shows, total, detail):
             problems.append(f"answer {i + 1}: {snapshot['feedback']}")
         if problems:
             return problems
-    unit = "sub-steps" if detail else "steps"
-    want = f"{total} of {total} {unit} right at the first try"
+    unit = ("sub-step" if detail else "step") + ("" if total == 1 else "s")
+    first, last = ("1.0", shows[-1].name) if detail else ("1", str(total))
+    covered = f"{unit} {first}" if total == 1 else f"{unit} {first} to {last}"
+    want = f"{covered} of {total}: {total} of {total} {unit} right at the first try"
     if snapshots[-1]["score"] != want or snapshots[-1]["phase"] != "finished":
         problems.append(f"at the end: {snapshots[-1]['phase']}, score "
                         f"{snapshots[-1]['score']!r}, expected {want!r}")
@@ -295,6 +308,8 @@ def main():
                     for key, value in want.items() if flat(last, key) != value]
         if flat(last, "controls").split() != CONTROLS[last["phase"]]:
             problems.append(f"phase {last['phase']} shows {flat(last, 'controls')!r}")
+        if last["roundTrip"] != "same":
+            problems.append(f"the record read back from its text: {last['roundTrip']}")
         results.append((f"practice, {name} ({where} {hash_})", problems))
     for (i, detail, shows, _), snapshots in zip(walks, seen["runs"][len(cases):]):
         run = expected[i][0]

@@ -5,16 +5,18 @@
 //
 // usage: node core.js PAGE_FOLDER < runs.json > views.json
 //
-// Input: { sessions: [{ search, words }], runs: [{ session, address, messages }] }, a
-// message as update.js takes it. Output: { sessions: [{ error } or { distance, watching,
-// detail, cells }], runs: [[snapshot after opening, after each message]] }, where
-// watching and detail hold every position of the mode and cells the handout's table of the
-// steps.
+// Input: { sessions: [{ search, words }], runs: [{ session, address, messages, pairs,
+// exercise }], texts }, a message as update.js takes it, pairs (when given) the session's for
+// its what-if, exercise (when given) the exercise it is. Output: { sessions: [{ error } or
+// { distance, watching, detail, cells }], runs: [[snapshot after opening, after each
+// message]], hashes (the SHA-256 of each of texts), digests (each session's) }, where watching
+// and detail hold every position of the mode and cells the handout's table of the steps.
 const path = require("path");
 
 const folder = path.resolve(process.argv[2]);
 const model = require(path.join(folder, "model.js"));
 const practice = require(path.join(folder, "practice.js"));
+const record = require(path.join(folder, "record.js"));
 const { initial, update, address, disabled } = require(path.join(folder, "update.js"));
 
 const LETTERS = { undiscovered: "u", queued: "q", current: "c", done: "d", unreached: "x" };
@@ -38,11 +40,30 @@ function positions(search, detail) {
   return out;
 }
 
-function snapshot(state) {
+// The record's text read back: the same record, and the same score from it; else why not.
+function roundTrip(state) {
+  const text = record.text(state.record);
+  const read = record.parse(text);
+  if (!read.ok) return `line ${read.line}: ${read.why}`;
+  if (JSON.stringify(read.record) !== JSON.stringify(state.record)) return "another record";
+  const scoreOf = (r) => JSON.stringify(record.score(r, practice.positions(state.search),
+                                                     state.search.words));
+  if (scoreOf(read.record) !== scoreOf(state.record)) return "another score";
+  const misfit = record.misfit(read.record, practice.positions(state.search));
+  return misfit === null ? "same" : `event ${misfit.event + 1}: ${misfit.why}`;
+}
+
+function snapshot(state, full) {
   const { search } = state;
   const view = practice.shownView(search, state);
   const score = practice.score(search, state);
+  const recordScore = practice.recordScore(search, state);
   return {
+    record: state.record.events.map(record.eventLine).join(" / "),
+    roundTrip: full ? roundTrip(state) : null,
+    recordScore: recordScore === null ? null : recordScore.text,
+    recordText: full ? record.text(state.record) : null,
+    typed: `${state.typed.queue}|${state.typed.d}|${state.typed.from}`,
     address: address(state), phase: state.practice ? state.phase : "off",
     shown: search.label(view), states: seen(search, view).states, playing: state.playing,
     question: practice.question(search, state), feedback: state.feedback,
@@ -69,13 +90,16 @@ const sessions = input.sessions.map(({ search, words }) => {
     return { error: String(error.message) };
   }
 });
-const runs = (input.runs || []).map(({ session, address: hash, messages }) => {
-  let state = initial(searches[session], hash);
-  const out = [snapshot(state)];
-  for (const message of messages) {
+const runs = (input.runs || []).map(({ session, address: hash, messages, pairs, exercise }) => {
+  let state = initial(searches[session], hash, pairs ?? null, { exercise: exercise ?? null });
+  const out = [snapshot(state, messages.length === 0)];
+  messages.forEach((message, i) => {
     state = update(state, message);
-    out.push(snapshot(state));
-  }
+    out.push(snapshot(state, i === messages.length - 1));
+  });
   return out;
 });
-process.stdout.write(JSON.stringify({ sessions, runs }));
+// SHA-256 of texts, and the digests of sessions, for the Python side's own.
+const hashes = (input.texts || []).map(record.sha256);
+const digests = searches.map((made) => (made === null ? null : record.sessionDigest(made)));
+process.stdout.write(JSON.stringify({ sessions, runs, hashes, digests }));

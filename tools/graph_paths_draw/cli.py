@@ -7,15 +7,17 @@ import re
 import signal
 import sys
 
-from . import __version__
+from . import __version__, exercise
 from .drawings import draw_dot, draw_steps, draw_tree
 from .reader import parse
 from .search import NoSearch
 
 PROG = "graph-paths-draw"
-STATUS_TEXT = ("Exit status: 0 drawn; 1 the input holds no search that can be drawn; 2 a usage "
-               "error, or the tool could not do its work (a file or stream that cannot be read "
-               "or written, no Graphviz for --html or a Graphviz that fails, not enough memory).")
+STATUS_TEXT = ("Exit status: 0 drawn (with --grade: every record graded); 1 the input holds no "
+               "search that can be drawn (with --grade: a record that could not be graded); 2 a "
+               "usage error, or the tool could not do its work (a file or stream that cannot be "
+               "read or written, no Graphviz for --html or a Graphviz that fails, not enough "
+               "memory).")
 
 
 # The characters a message shows escaped: C0 and C1 controls, DEL, lone surrogates (the bytes
@@ -83,9 +85,16 @@ class _Parser(argparse.ArgumentParser):
 def _arguments(argv, stdout, stderr):
     parser = _Parser(
         stdout, stderr, prog=PROG,
+        usage="%(prog)s [-h] [--ascii | --dot | --steps | --html] [--layout-timeout S] "
+              "[FILE]\n       %(prog)s --grade [--format {text,tsv}] SESSION RECORD...\n"
+              "       %(prog)s --exercise SEED [--vertices N] [--density D]\n"
+              "       %(prog)s --html --exercise SEED [--vertices N] [--density D] [FILE]\n"
+              "       %(prog)s --version",
         description="Draw the last breadth-first search of a graph-paths session, read from "
                     "FILE or from standard input: its tree as text (the default), the whole "
-                    "graph in DOT, the search step by step, or a page that steps through it.",
+                    "graph in DOT, the search step by step, or a page that steps through it. "
+                    "With --grade, score practice records saved from that page against the "
+                    "session SESSION.",
         epilog=STATUS_TEXT)
     style = parser.add_mutually_exclusive_group()
     style.add_argument("--ascii", action="store_true",
@@ -97,13 +106,73 @@ def _arguments(argv, stdout, stderr):
     style.add_argument("--html", action="store_true",
                        help="write a self-contained HTML page that steps through the search "
                             "(needs Graphviz's dot)")
+    style.add_argument("--grade", action="store_true",
+                       help="re-score each practice RECORD saved from the page against the "
+                            "session SESSION, one line a record and a total")
+    parser.add_argument("--format", choices=("text", "tsv"), default=None,
+                        help="with --grade, lines of text (the default) or a table of "
+                             "tab-separated values")
     parser.add_argument("--layout-timeout", type=_seconds, default=120.0, metavar="S",
                         help="with --html, stop Graphviz if its layout takes longer than S "
                              f"seconds (default 120, at most {LAYOUT_LIMIT})")
+    parser.add_argument("--exercise", type=_seed, metavar="SEED",
+                        help="write the input of a session for graph-paths: a graph and a "
+                             "root made from SEED alone (0 to 18446744073709551615); with "
+                             "--html, draw the session as that exercise, at its own places, "
+                             "without Graphviz")
+    parser.add_argument("--vertices", type=_bounded("a number of vertices", exercise.VERTICES),
+                        metavar="N",
+                        help=f"with --exercise, the number of vertices, {exercise.VERTICES[0]} "
+                             f"to {exercise.VERTICES[1]} (default {exercise.VERTICES[2]})")
+    parser.add_argument("--density", type=_bounded("a density", exercise.DENSITY), metavar="D",
+                        help="with --exercise, the edges beyond the fewest that join every "
+                             f"vertex, in percent of the vertices, {exercise.DENSITY[0]} to "
+                             f"{exercise.DENSITY[1]} (default {exercise.DENSITY[2]})")
     parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
-    parser.add_argument("file", nargs="?", default="-", metavar="FILE",
+    parser.add_argument("files", nargs="*", metavar="FILE",
                         help="graph-paths output to read; - or none for standard input")
-    return parser.parse_args(argv)
+    args = parser.parse_args(argv)
+    if args.grade:
+        if len(args.files) < 2:
+            parser.error("--grade needs the session and at least one record")
+    elif len(args.files) > 1:
+        parser.error(f"unrecognized arguments: {' '.join(args.files[1:])}")
+    elif args.format is not None:
+        parser.error("--format goes with --grade")
+    args.file = args.files[0] if args.files and not args.grade else "-"
+    if args.exercise is None and (args.vertices is not None or args.density is not None):
+        parser.error(f"--{'vertices' if args.vertices is not None else 'density'} goes with "
+                     f"--exercise")
+    if args.exercise is not None and (args.ascii or args.dot or args.steps or args.grade):
+        parser.error("--exercise goes alone or with --html")
+    if args.exercise is not None and not args.html and args.file != "-":
+        parser.error("--exercise without --html writes an exercise and reads no FILE")
+    return args
+
+
+def _seed(text):
+    seed = exercise.seed_of(text)
+    if seed is None:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a seed from 0 to "
+                                         f"{exercise.SEED_LAST}")
+    return seed
+
+
+def _bounded(what, bounds):
+    def number(text):
+        if text.isascii() and text.isdigit() and len(text) < 6 and \
+                bounds[0] <= int(text) <= bounds[1]:
+            return int(text)
+        raise argparse.ArgumentTypeError(f"{text!r} is not {what} from "
+                                         f"{bounds[0]} to {bounds[1]}")
+    return number
+
+
+def _the_exercise(args):
+    """The Exercise that --exercise, --vertices and --density name."""
+    return exercise.generate(
+        args.exercise, exercise.VERTICES[2] if args.vertices is None else args.vertices,
+        exercise.DENSITY[2] if args.density is None else args.density)
 
 
 LAYOUT_LIMIT = 86400  # seconds: the longest --layout-timeout, a day
@@ -195,12 +264,26 @@ def _drawing(args, search, progress):
     """The drawing the options ask for, as pieces of text."""
     if args.html:
         from . import page  # imported here: the other modes need not pay for it
-        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress)]
+        made = None if args.exercise is None else exercise.drawn_as(search, _the_exercise(args))
+        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress,
+                               exercise=made)]
     if args.steps:
         return draw_steps(search)
     if args.dot:
         return draw_dot(search)
     return draw_tree(search, "ascii" if args.ascii else "unicode")
+
+
+def _write_exercise(args, stdout, stderr):
+    try:
+        if stdout is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        stdout.write(exercise.input_text(_the_exercise(args)))
+        stdout.flush()
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot write the exercise: {error.strerror or error}")
+        return 2
+    return 0
 
 
 def main(argv, stdin, stdout, stderr):
@@ -214,11 +297,15 @@ def main(argv, stdin, stdout, stderr):
     except OSError as error:
         _say(stderr, f"{PROG}: cannot write the help: {error.strerror}")
         return 2
+    if args.grade:
+        return _grade(args, stdin, stdout, stderr)
+    if args.exercise is not None and not args.html:
+        return _write_exercise(args, stdout, stderr)
     if args.html and _is_terminal(stdout):
         _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
                      f"> search.html")
         return 2
-    problem = _dot_problem() if args.html else None
+    problem = _dot_problem() if args.html and args.exercise is None else None
     if problem:
         _say(stderr, f"{PROG}: {problem}")
         return 2
@@ -252,6 +339,52 @@ def main(argv, stdin, stdout, stderr):
     if search.note is not None:
         _say(stderr, f"{PROG}: note: {search.note}")
     return 0
+
+
+def _grade(args, stdin, stdout, stderr):
+    """--grade: every record scored against the session, one line (or row) each, and a
+    total; status 1 when one could not be graded."""
+    from . import grade  # imported here: the drawings need not pay for it
+    session, *records = args.files
+    source = "standard input" if session == "-" else session
+    try:
+        search = _read(session, stdin)
+    except NoSearch as refused:
+        _say(stderr, f"{PROG}: {refused}")
+        return 1
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot read {source}: {error.strerror}")
+        return 2
+    except MemoryError:
+        _say(stderr, f"{PROG}: not enough memory to read {source}")
+        return 2
+    pairs = None
+    grades = []
+    lines = ["\t".join(grade.TSV_HEADER)] if args.format == "tsv" else []
+    for name in records:
+        try:
+            with open(name, "rb") as f:
+                data = f.read(grade.LARGEST + 1)
+        except OSError as error:
+            g = grade.Grade("unreadable", why=error.strerror or str(error))
+        else:
+            if pairs is None and b"\nwhat-if " in data:
+                from .page import _pairs  # the pairs as the page numbers them
+                pairs = [tuple(pair) for pair in _pairs(search)]
+            g = grade.grade(search, data, pairs or [])
+        grades.append(g)
+        lines.append("\t".join(map(shown, grade.tsv_cells(name, g))) if args.format == "tsv"
+                     else shown(grade.text_line(name, g)))
+    if args.format != "tsv":
+        lines.append(grade.total_line(grades))
+    try:
+        if stdout is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        _Writer(stdout).write(line + "\n" for line in lines)
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot write the grades: {error.strerror or error}")
+        return 2
+    return 0 if all(g.verdict == "this" for g in grades) else 1
 
 
 def run(argv=None, stdin_is_directory=False):

@@ -56,7 +56,7 @@ WORDS = {
     "path_unreached": "{v} is not reached from {root}",
     "piece": "not reached from {root}",
     "counter": "step {label} of {last}",
-    "strip_gap": "\u2026 {size} in the queue \u2026",
+    "strip_gap": "\u2026 {hidden} more \u2026",
     # Practice: the questions, the verdicts and their reasons, the score.
     "ask_dequeue": "step {label}: which vertex is taken out of the queue next? Click it.",
     "ask_discovered": "step {k}: which vertices does {v} discover? Choose them, then Check "
@@ -66,6 +66,7 @@ WORDS = {
     "ask_finished": "The search is over.",
     "right_front": "right: {v} is at the front of the queue",
     "wrong_undiscovered": "{v} is not in the queue yet: it has not been discovered",
+    "wrong_not_discovered": "{v} is not discovered yet",
     "wrong_finished": "{v} was taken out at step {when} and is finished",
     "wrong_queued": "{v} is in the queue, but {front} is at its front: the queue is first in, "
                     "first out",
@@ -79,20 +80,66 @@ WORDS = {
     "right_seen": "right: {w} was {already}",
     "wrong_found": "you missed it: {w} is not discovered yet, so {v} discovers it here",
     "wrong_seen": "{w} was {already}",
+    "ask_queue": "step {k}: what is the queue after it, front to back? Type or click its "
+                 "vertices in turn, then Check (nothing, if it is empty).",
+    "ask_arrays": "step {k}: which entries of d and fromVertex does it change? Write each as "
+                  "vertex=value, then Check (nothing, if it changes none).",
+    "right_queue": "right: the queue after step {k} is {list}",
+    "right_queue_empty": "right: the queue is empty after step {k}",
+    "wrong_queue_done": "{v} is not in the queue: it was taken out at step {when}",
+    "wrong_queue_undiscovered": "{v} is not in the queue: it is not discovered yet at step {k}",
+    "wrong_queue_twice": "{v} is in the queue once, at place {place}",
+    "wrong_queue_order": "place {place} is {w}, not {v}: {w} was queued before {v}, and the "
+                         "queue is first in, first out",
+    "wrong_queue_short": "you left out {w}: it is at place {place} of the queue",
+    "right_arrays": "right: step {k} sets {list}",
+    "right_arrays_none": "right: step {k} changes no entry of d or fromVertex",
+    "arrays_d": "d[{w}] = {d}",
+    "arrays_from": "fromVertex[{w}] = {u}",
+    "wrong_d": "d[{w}] is d[{u}] + 1 = {d}: {w} was discovered from {u}",
+    "wrong_from": "fromVertex[{w}] is {u}: {w} was discovered from {u}",
+    "wrong_unchanged": "{array}[{v}] does not change at step {k}: {v} was {already}",
+    "wrong_unchanged_unlisted": "{array}[{v}] does not change at step {k}: {v} is not in the "
+                                "list of {u}",
+    "note_vertex": "'{text}' is not a vertex: the ids are 0 to {last}",
+    "note_entry": "'{text}' is not an entry: write vertex=value, as 7=3",
+    "note_twice": "{array}[{v}] is written twice",
     "shown_step": "shown: {caption}",
-    "score": "{right} of {total} steps right at the first try",
-    "score_sub": "{right} of {total} sub-steps right at the first try",
+    # The score, worked out from the record of the practice alone (record.js, grade.py): the
+    # positions asked in each mode, of how many, and where practice was switched off.
+    "score": "{covered} of {total}: {right} of {asked} {unit} right at the first try{shown}",
+    "score_range": "{from} to {to}",
+    "score_shown": ", {shown} shown",
+    "score_and": "; ",
+    "score_off": "; practice was switched off part way, at {list}",
+    "unit_step": "step",
+    "unit_steps": "steps",
+    "unit_sub": "sub-step",
+    "unit_subs": "sub-steps",
     "score_missed": "; not right: ",
     "score_step": "step {label}",
+    # The program's answers to a question about a vertex, in its own words: the page's walk
+    # back of a question says them, and the reader checks a session's answers by them.
+    "answer_yes": "Yes there is a path from {root} to {v}.",
+    "answer_from": "Vertex {v} is reached most directly from vertex {parent}.",
+    "answer_no": "NO.  There is NO path from {root} to {v}.",
+    "answer_bounds": "hasPathTo(): vertex {v}is out of bounds 0, {last}. Abort.",
+    # The lesson's panels, and the title of New graph's page.
+    "questions_none": "The session asks no questions after its search.",
+    "exercise_title": "exercise {seed}: breadth-first search from {root}",
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
     "handout_per_page": "{per} steps a page, {columns} a row.",
     "handout_one_a_page": "One step a page: the graph is too large for more.",
     "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
-                     "every step, so the steps are a table, and the search tree is drawn "
-                     "once, as it is at the end.",
-    "handout_columns": "step|vertex|distance|reached|queue",
+                     "every step, so the search tree is printed as it is at the end, each "
+                     "vertex under the one it was reached from, with its distance (its depth "
+                     "in the tree: the array d; the vertex above it: fromVertex), and the "
+                     "steps are a table.",
+    "handout_tree": "The search tree",
+    "handout_steps": "The steps",
+    "handout_columns": "step|vertex|distance|reached|in the queue",
     "cells_list": "{list}",
     "cells_list_long": "{front}, ..., {back} ({size} in all)",
     "cells_none": "nothing new",
@@ -103,6 +150,21 @@ WORDS = {
     "slider_step": "step",
     "slider_sub_step": "sub-step",
     "arrays_rows": "vertex|d|fromVertex",
+    # Practice's own controls: the kinds of question, the typed answers, and the record.
+    "kinds_legend": "Ask, by steps",
+    "kind_dequeue": "the vertex taken out",
+    "kind_discovered": "the vertices it discovers",
+    "kind_queue": "the queue after the step",
+    "kind_arrays": "the entries of d and fromVertex it changes",
+    "field_queue": "The queue after the step, front first (ids, or click the vertices)",
+    "field_d": "d: the entries that change, as vertex=value",
+    "field_from": "fromVertex: the entries that change, as vertex=value",
+    "record_title": "Your practice record",
+    "record_nothing": "Nothing asked yet.",
+    "record_name": "Your name (optional: it goes into the record)",
+    "record_text": "The record, to hand in (graph-paths-draw --grade scores it)",
+    "record_copy": "Copy",
+    "record_save": "Save as practice-record.txt",
     # The legend, beside the drawing and on the handout; {undiscovered} and the other states
     # stand for their names above, {piece} for the label of the box of the unreached.
     "legend_queued": "{queued}, waiting",

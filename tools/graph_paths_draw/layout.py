@@ -10,6 +10,7 @@ when the drawer ends, for whatever reason."""
 import errno
 import math
 import os
+import selectors
 import shutil
 import signal
 import subprocess
@@ -27,6 +28,11 @@ OUTLINE = 2         # around that box, for the half of its outline drawn outside
 TREE_LIMIT = 60     # a tree of at most this many vertices is drawn in layers by the drawer
 CYCLE_LIMIT = 40    # a cycle of at most this many vertices is drawn as a regular polygon
 DEFAULT_TIMEOUT = 120.0  # seconds, for all of Graphviz's work on one page
+# The most of Graphviz's plain output read: a layout writes a line of under a hundred bytes a
+# vertex and an edge, and a few lines more.
+OUTPUT_EACH = 256   # bytes, for each vertex and each edge of the graphs given
+OUTPUT_BASE = 1 << 16
+ERRORS_KEPT = 1 << 16  # bytes of what Graphviz writes on its standard error, for its message
 # sfdp's overlap removal, bounded: its default (1000 attempts) takes seconds on some thousands
 # of vertices and is the larger part of sfdp's time.
 SFDP = "quadtree=fast, overlap=prism10"
@@ -436,13 +442,20 @@ class _Graphviz:
                                            preexec_fn=prepare)
             except OSError as error:
                 raise LayoutFailed(_cannot_run(path, error)) from None
+            edges = dot.count(" -- ")
+            limit = OUTPUT_BASE + OUTPUT_EACH * (len(vertices) + edges)
             try:
-                out, err = process.communicate(
-                    dot.encode(), timeout=max(self.deadline - time.monotonic(), 0.001))
-            except subprocess.TimeoutExpired:
-                raise LayoutFailed(
-                    f"Graphviz did not lay out {what} within the time limit, "
-                    f"--layout-timeout {self.timeout:g} s; it was stopped") from None
+                done = _exchange(process, dot.encode(), limit, self.deadline)
+                if done is None:
+                    raise LayoutFailed(
+                        f"Graphviz did not lay out {what} within the time limit, "
+                        f"--layout-timeout {self.timeout:g} s; it was stopped")
+                if len(done[0]) > limit:
+                    raise LayoutFailed(
+                        f"dot's output is not a layout: it runs past {limit:,} bytes, the most "
+                        f"read for {len(vertices) + edges:,} vertices and edges; it was "
+                        f"stopped")
+                out, err = done
             finally:
                 if process.poll() is None:
                     process.kill()
@@ -455,6 +468,58 @@ class _Graphviz:
                       else f"status {process.returncode}")
             raise LayoutFailed("dot failed: " + (reason[0] if reason else status))
         return _read_plain(out, vertices)
+
+
+def _exchange(process, data, limit, deadline):
+    """Gives data to the standard input of process and reads its output and its errors until
+    it ends: (output, errors), or None when the time runs out before deadline. Reading stops
+    once the output passes limit bytes, with limit + 1 of them; of the errors, only the first
+    ERRORS_KEPT bytes are kept."""
+    def feed():
+        try:
+            process.stdin.write(data)
+            process.stdin.close()
+        except OSError:  # Graphviz ended, or was stopped, before reading it all
+            pass
+
+    # The writer is waited for before returning, with Graphviz ended: a write still under way
+    # once the caller restores SIGPIPE would end the drawer by it.
+    writer = threading.Thread(target=feed, daemon=True)
+    writer.start()
+    try:
+        return _collect(process, limit, deadline)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        writer.join()
+
+
+def _collect(process, limit, deadline):
+    """_exchange's reading: process's output and errors until it ends, as _exchange says."""
+    out, err = bytearray(), bytearray()
+    with selectors.DefaultSelector() as streams:
+        streams.register(process.stdout, selectors.EVENT_READ, out)
+        streams.register(process.stderr, selectors.EVENT_READ, err)
+        while streams.get_map():
+            left = deadline - time.monotonic()
+            if left <= 0:
+                return None
+            for key, _ in streams.select(left):
+                piece = os.read(key.fd, 1 << 16)
+                if not piece:
+                    streams.unregister(key.fileobj)
+                elif key.data is out:
+                    out += piece
+                    if len(out) > limit:
+                        return bytes(out[:limit + 1]), bytes(err)
+                elif len(err) < ERRORS_KEPT:
+                    err += piece[:ERRORS_KEPT - len(err)]
+    try:
+        process.wait(timeout=max(deadline - time.monotonic(), 0.001))
+    except subprocess.TimeoutExpired:
+        return None
+    return bytes(out), bytes(err)
 
 
 def _ignored(number):

@@ -15,6 +15,11 @@
 //   speed     seconds a step, as a number; null for none or not a number
 //   detail    one neighbour at a time (1)
 //   practice  practice (1)
+//   ask       the kinds of question practice asks by steps, as names (record.js's KINDS
+//             judges them); null for none
+//   layers    the drawing in layers by distance (1)
+//   exercise  the exercise shown instead of the session, by New graph: its seed, as typed (the
+//             page refuses one that is not a seed)
 // stepOf(view) is the step field of a view of the page. here() and go(hash) are the browser's address, for the DOM layer: what it holds, and a
 // replacement of it that adds no entry to the history.
 const graphPathsAddress = (() => {
@@ -55,6 +60,10 @@ const graphPathsAddress = (() => {
       write: optional(String) },
     { name: "detail", ...flag },
     { name: "practice", ...flag },
+    { name: "ask", missing: null, read: (text) => text.split(","),
+      write: optional((kinds) => kinds.join(",")) },
+    { name: "layers", ...flag },
+    { name: "exercise", missing: null, read: (text) => text, write: optional(String) },
   ];
 
   function parse(hash) {

@@ -6,8 +6,9 @@
 // action(key, { shift, modified, place, asking }) is what a key does: modified, whether Ctrl,
 // Alt or Meta is held (then the key is the browser's); place, where it is pressed: "find"
 // (#find-vertex), "vertex" (a vertex of the drawing), "button", "slider", "speed", "scroller"
-// (a panel that scrolls) or "page" (anywhere else); asking, whether practice asks which
-// vertices a dequeue discovers (Enter checks). It returns null when the key is left to the
+// (a panel that scrolls), "answer" (a field where practice's answer is typed: Enter checks
+// it), "text" (any other field of text) or "page" (anywhere else); asking, whether practice
+// asks a question that Check answers (Enter checks). It returns null when the key is left to the
 // browser or the control, else one of { message } (dispatch it), { zoom: "in" | "out" |
 // "fit" }, { find: true } (find the vertex typed) or { vertex: true } (what a click on the
 // vertex does).
@@ -32,6 +33,8 @@ const graphPathsKeys = (() => {
   function action(key, { shift = false, modified = false, place = "page", asking = false }) {
     if (modified) return null;
     if (place === "find") return key === "Enter" && !shift ? { find: true } : null;
+    if (place === "answer") return key === "Enter" && !shift ? { message: STEPS.Enter } : null;
+    if (place === "text") return null;
     if (shift && !(key in ZOOMS)) return null;
     if (place === "vertex") {
       if (key === "Enter" || key === " ") return { vertex: true };

@@ -170,9 +170,10 @@ const graphPathsModel = (() => {
       if (view.q === queueFront(view)) return words.queue_empty;
       return shortened(queueFront(view), view.q, "queue", "queue_long");
     }
-    // The queue as the strip shows it: its vertices, or its two ends and the gap between, each
-    // { v, fresh } or { gap: size }.
-    function queueItems(view) {
+    // The queue as the strip shows it: its vertices, or, when it is longer than twice ends
+    // (`shown` unless told), its ends first and last vertices and the gap between, each
+    // { v, fresh } or { gap: the count of those left out, text }.
+    function queueItems(view, ends = shown) {
       const front = queueFront(view);
       const back = view.q;
       const items = [];
@@ -180,12 +181,14 @@ const graphPathsModel = (() => {
       const add = (a, b) => {
         for (let i = a; i < b; i++) items.push({ v: order[i], fresh: i >= from });
       };
-      if (back - front <= 2 * shown) {
+      const side = Math.max(1, ends);
+      if (back - front <= 2 * side) {
         add(front, back);
       } else {
-        add(front, front + shown);
-        items.push({ gap: back - front, text: fill(words.strip_gap, { size: back - front }) });
-        add(back - shown, back);
+        const hidden = back - front - 2 * side;
+        add(front, front + side);
+        items.push({ gap: hidden, text: fill(words.strip_gap, { hidden }) });
+        add(back - side, back);
       }
       return items;
     }
@@ -258,9 +261,11 @@ const graphPathsModel = (() => {
     const describe = (v) => (lists[v].length ? fill(words.describe, { list: lists[v].join(", ") })
                                              : words.describe_empty);
     // What the lists panel marks at a view: the row of the vertex whose list the view scans
-    // (the vertex taken out; at the end, the one taken out last), and one neighbour at a time
+    // (the vertex taken out; none once the whole last step is shown, where no vertex is being
+    // taken out, but at the last sub-step the one taken out last), and one neighbour at a time
     // the index in it of the entry looked at (-1 for none).
-    const listMarks = (view) => ({ row: scanning(view), entry: view.j > 0 ? view.j - 1 : -1 });
+    const listMarks = (view) => ({ row: view.over && view.j < 0 ? -1 : scanning(view),
+                                   entry: view.j > 0 ? view.j - 1 : -1 });
     // An edge's look, as bits: 1 a tree edge known at the view, 2 in the list of the vertex
     // taken out, 4 on the path shown (onPath: a Set of its vertices), 8 the edge to the entry
     // looked at (at the last sub-step too, where the search is over), 16 a tree edge made at

@@ -43,26 +43,64 @@ const graphPathsPanels = (() => {
       if (size > 0) build(...inView(at.scroll)); // with the room of those left out
       else build(0, n); // a panel not laid out: every item, as in a small one
     }
-    // Item i scrolled into the panel's view (never the page's), when it is not in it.
-    function keepInView(i) {
+    // The element el (in the panel) scrolled into the panel's view, on both axes, when it is
+    // not in it, a third of the view before it (an element larger than the view: its start
+    // in view); never the page. Its place is measured from the panel's box, as laid out now.
+    function bringIntoView(el) {
+      const box = scroller.getBoundingClientRect();
+      const r = el.getBoundingClientRect();
+      const along = (start, size, scroll, view) => {
+        const end = Math.min(start + size, start + view);
+        if (start >= scroll && end <= scroll + view) return scroll;
+        return Math.max(0, start - Math.max(0, view - size) / 3);
+      };
+      const top = along(r.top - box.top - scroller.clientTop + scroller.scrollTop, r.height,
+                        scroller.scrollTop, scroller.clientHeight);
+      const left = along(r.left - box.left - scroller.clientLeft + scroller.scrollLeft, r.width,
+                         scroller.scrollLeft, scroller.clientWidth);
+      if (top !== scroller.scrollTop) scroller.scrollTop = top;
+      if (left !== scroller.scrollLeft) scroller.scrollLeft = left;
+    }
+    // Item i scrolled into the panel's view, and then part(), when given, an element in it.
+    // A windowed panel works item i's place out from what it measured and makes the items
+    // there; a small one measures it. A small panel's items out of view may be laid out only
+    // once in view (content-visibility), their sizes guessed till then: the frame after, once
+    // they are laid out, it looks again.
+    function keepInView(i, part) {
       if (at.size) {
         const start = at.lead + i * at.size;
-        if (start >= at.scroll && start + at.size <= at.scroll + at.view) return;
-        at.scroll = Math.max(0, start - at.view / 3);
-        const [from, to] = inView(at.scroll);
-        if (from !== at.from || to !== at.to) build(from, to);
-        if (axis === "x") scroller.scrollLeft = at.scroll;
-        else scroller.scrollTop = at.scroll;
-        return;
+        if (start < at.scroll || start + at.size > at.scroll + at.view) {
+          at.scroll = Math.max(0, start - at.view / 3);
+          const [from, to] = inView(at.scroll);
+          if (from !== at.from || to !== at.to) build(from, to);
+          if (axis === "x") scroller.scrollLeft = at.scroll;
+          else scroller.scrollTop = at.scroll;
+        }
+        const item = itemAt(i);
+        if (item) bringIntoView(item);
+      } else {
+        const item = itemAt(i);
+        if (!item) return;
+        bringIntoView(item);
+        again = () => { if (item.isConnected) bringIntoView(item); };
       }
-      const item = itemAt(i);
-      if (!item) return;
-      const top = item.offsetTop - scroller.offsetTop;
-      if (top < scroller.scrollTop ||
-          top + item.offsetHeight > scroller.scrollTop + scroller.clientHeight) {
-        scroller.scrollTop = top - scroller.clientHeight / 3;
+      const el = part ? part() : null;
+      if (el) {
+        bringIntoView(el);
+        if (!at.size) again = () => { if (el.isConnected) bringIntoView(el); };
+      }
+      if (again && !checking) {
+        checking = true;
+        requestAnimationFrame(() => requestAnimationFrame(() => {
+          checking = false;
+          const look = again;
+          again = null;
+          if (look) look();
+        }));
       }
     }
+    let again = null; // the look again of a small panel, the frame after
+    let checking = false;
     let pending = false;
     scroller.addEventListener("scroll", () => {
       if (!at.size) return;
@@ -82,6 +120,11 @@ const graphPathsPanels = (() => {
   const flag = (el, name, on) => {
     if (on) el.dataset[name] = "yes";
     else if (name in el.dataset) delete el.dataset[name];
+  };
+  // The mark a screen reader tells: the row, the entry, the column of the search's now.
+  const current = (el, on) => {
+    if (on) el.setAttribute("aria-current", "true");
+    else el.removeAttribute("aria-current");
   };
 
   // The lists panel: a row per vertex in id order, its text the listing's line ("2: 1, 3, "),
@@ -105,11 +148,20 @@ const graphPathsPanels = (() => {
       }
       return li;
     }
+    const entryOf = (painted) => {
+      const li = rows[painted.row];
+      return painted.row >= 0 && li && painted.entry >= 0 ? li.children[painted.entry] : null;
+    };
     function paintMarks(painted, on) {
       const li = rows[painted.row];
       if (painted.row < 0 || !li) return;
       flag(li, "current", on);
-      if (painted.entry >= 0) flag(li.querySelectorAll("span")[painted.entry], "looking", on);
+      current(li, on);
+      const entry = entryOf(painted);
+      if (entry) {
+        flag(entry, "looking", on);
+        current(entry, on);
+      }
     }
     const rowsPanel = windowed(panel, "y", {
       make(from, to, at) {
@@ -149,10 +201,10 @@ const graphPathsPanels = (() => {
       paintMarks(was, false);
       marks = now;
       paintMarks(now, true);
-      if (now.row >= 0 && was.row !== now.row) toShow = now.row;
+      if (now.row >= 0) toShow = now.row;
     }
     function keep() {
-      if (toShow >= 0) rowsPanel.keepInView(toShow);
+      if (toShow >= 0) rowsPanel.keepInView(toShow, () => entryOf(marks));
       toShow = -1;
     }
     return { paint, mark, keep };
@@ -187,8 +239,11 @@ const graphPathsPanels = (() => {
       if (cells.d[v] === undefined) return;
       flag(cells.d[v], "shown", search.known(v, view));
       flag(cells.fromVertex[v], "shown", search.known(v, view) || view.over);
-      const current = search.stateOf(v, view) === "current";
-      for (const row of ROWS) flag(cells[row][v], "current", current);
+      const now = search.stateOf(v, view) === "current";
+      for (const row of ROWS) {
+        flag(cells[row][v], "current", now);
+        current(cells[row][v], now);
+      }
     }
     const columns = windowed(document.getElementById("arrays-scroll"), "x", {
       make(from, to, at) {
