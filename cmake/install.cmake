@@ -1,6 +1,19 @@
 # What `cmake --install` puts where, and the Debian package made from it with `cpack -G DEB`.
 # The tests and benchmarks install nothing.
 
+# The release is the top entry of debian/changelog: its date is the manual pages' .Dd and the
+# time of every file in the CPack package (see the end).
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" release_date "${trailer}")
+execute_process(COMMAND date -u -d "${release_date}" +%s
+                OUTPUT_VARIABLE GRAPH_PATHS_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND env LC_ALL=C date -u -d "@${GRAPH_PATHS_RELEASE_EPOCH}" "+%B %-d, %Y"
+                OUTPUT_VARIABLE graph_paths_release_day OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/debian/changelog)
+
 # Every folder and file is installed with the standard modes whatever the umask: folders and
 # programs 0755, other files 0644 (install() gives files their modes; folders made on the way
 # take these).
@@ -32,12 +45,13 @@ function(graph_paths_gzip source compressed)
     DEPENDS ${source} VERBATIM)
 endfunction()
 
-# The manual pages name the folder of the examples, and so where the documentation went, and
-# the version of the project, on their .Os line (the source gives the name alone). The folder
-# is known only when installing (`cmake --install --prefix` overrides the configured prefix), so
-# each page is written and compressed then, in a folder of the build tree of its own for each
-# destination, and installed from there: the source names the folder as the Debian package
-# installs it, and the installed page names the folder it has.
+# The manual pages name the folder of the examples, and so where the documentation went, the
+# version of the project, on their .Os line (the source gives the name alone), and the day of
+# the release on their .Dd line. The folder is known only when installing (`cmake --install
+# --prefix` overrides the configured prefix), so each page is written and compressed then, in a
+# folder of the build tree of its own for each destination, and installed from there: the
+# source names the folder as the Debian package installs it, and the installed page names the
+# folder it has.
 function(graph_paths_man_page name)
   install(CODE "
     set(PAGE \"${PROJECT_SOURCE_DIR}/doc/${name}\")
@@ -45,6 +59,7 @@ function(graph_paths_man_page name)
     set(MANDIR \"${CMAKE_INSTALL_MANDIR}\")
     set(WORKDIR \"${PROJECT_BINARY_DIR}/man-pages\")
     set(VERSION \"${PROJECT_VERSION}\")
+    set(DAY \"${graph_paths_release_day}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/install_man_page.cmake\")
   ")
 endfunction()
@@ -68,12 +83,13 @@ install(FILES ${PROJECT_BINARY_DIR}/graph_paths_draw/version.py
         DESTINATION ${CMAKE_INSTALL_DATADIR}/graph-paths/graph_paths_draw)
 graph_paths_man_page(graph-paths-draw.1)
 
-# The package's changelog, Debian's (kept beside CHANGELOG.md; doc/changelog names it too), the
-# whole changelog and the README, and the copyright file in Debian's machine-readable format, the
-# licence of LICENSE. The README and CHANGELOG.md are compressed too, whatever their size, so
+# The changelogs as Debian names them in a package with an upstream of its own: upstream's
+# (CHANGELOG.md) as changelog.gz, the package's (debian/changelog; doc/changelog names it too) as
+# changelog.Debian.gz; the README, and the copyright file in Debian's machine-readable format,
+# the licence of LICENSE. The README and CHANGELOG.md are compressed too, whatever their size, so
 # that the Debian build (whose dh_compress compresses what is over 4 KiB) ships the same bytes.
 set(docs "")
-foreach(doc debian/changelog:changelog.gz README.md:README.md.gz CHANGELOG.md:CHANGELOG.md.gz)
+foreach(doc debian/changelog:changelog.Debian.gz README.md:README.md.gz CHANGELOG.md:changelog.gz)
   string(REPLACE ":" ";" doc "${doc}")
   list(GET doc 0 source)
   list(GET doc 1 compressed)
@@ -131,19 +147,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # appended to what graph-paths-draw needs:
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= 3.8)")  # the drawer
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3:any (>= 3.8~)")  # the drawer, as dh_python3 says it
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "graphviz")  # for graph-paths-draw --html
 set(CPACK_SET_DESTDIR OFF)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The same commit gives the same package, byte for byte: the binary depends on no build folder
 # (see graph_paths_hardening), and every time in the package (its ar members, its tar entries)
-# is SOURCE_DATE_EPOCH, by default the date of the release in debian/changelog, so that a plain
-# `cpack -G DEB` is reproducible too.
-file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" release_date "${trailer}")
-execute_process(COMMAND date -u -d "${release_date}" +%s
-                OUTPUT_VARIABLE GRAPH_PATHS_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
-                COMMAND_ERROR_IS_FATAL ANY)
+# is SOURCE_DATE_EPOCH, by default the date of the release in debian/changelog (see the top),
+# so that a plain `cpack -G DEB` is reproducible too.
 file(WRITE ${PROJECT_BINARY_DIR}/cpack_project_config.cmake
 "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${GRAPH_PATHS_RELEASE_EPOCH})  # ${release_date}

@@ -1,6 +1,7 @@
 # Run by `cmake --install` for one manual page: writes PAGE (a file of doc/) with the folder of
 # the documentation as installed in place of the Debian package's /usr/share/doc/graph-paths,
-# and the project's VERSION after the name on its .Os line (the source names no version),
+# the project's VERSION after the name on its .Os line (the source names no version) and the
+# release's DAY on its .Dd line,
 # compresses it with gzip -9n, and installs it in the manual's man1 folder, as install(FILES)
 # would (mode 0644, recorded in the install's manifest). DOCDIR and MANDIR are the configured
 # folders, relative to the install prefix unless absolute; the page is made in a folder of
@@ -15,6 +16,7 @@ get_filename_component(name "${PAGE}" NAME)
 file(READ "${PAGE}" text)
 string(REPLACE "/usr/share/doc/graph-paths" "${DOCDIR}" text "${text}")
 string(REGEX REPLACE "\n\\.Os graph-paths\n" "\n.Os graph-paths ${VERSION}\n" text "${text}")
+string(REGEX REPLACE "^\\.Dd [^\n]*\n" ".Dd ${DAY}\n" text "${text}")
 set(destination "${MANDIR}/man1")  # file(INSTALL) puts DESTDIR in front
 string(SHA256 key "$ENV{DESTDIR}${destination}")
 set(made "${WORKDIR}/${key}/${name}")

@@ -2,13 +2,14 @@
 """.ci/run stops at the first step that fails: run with stand-ins for dpkg-query, cmake and
 ctest that record their calls, it ends non-zero at a broken configure, build or test run of
 the release build and never goes on to the sanitizer build; with every step passing, it runs
-all six and ends with status 0. The README's test command is the release build's steps, and
-its install of axe-core .ci/run's.
+all six and ends with status 0. The README's test command is the release build's steps, its
+install of axe-core .ci/run's, and its apt line names the packages .ci/run installs.
 
 usage: ci_script_test.py SOURCE_DIR
 """
 
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -70,9 +71,27 @@ def readme_commands(source):
     return commands
 
 
+def package_lists(source):
+    """The packages of the README's `sudo apt-get install -y` line (continued by backslashes),
+    and those of .ci/run's packages=(...)."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        readme = f.read()
+    with open(os.path.join(source, ".ci", "run"), encoding="utf-8") as f:
+        script = f.read()
+    line = re.search(r"sudo apt-get install -y ((?:.*\\\n)*.*)", readme)
+    listed = re.search(r"^packages=\(([^)]*)\)", script, re.M)
+    return (sorted(line.group(1).replace("\\", " ").split()) if line else [],
+            sorted(listed.group(1).split()) if listed else [])
+
+
 def main():
     source = sys.argv[1]
     checks = []
+    readme_packages, ci_packages = package_lists(source)
+    checks.append((f"the README's apt line names .ci/run's packages: only the README's "
+                   f"{sorted(set(readme_packages) - set(ci_packages))}, only .ci/run's "
+                   f"{sorted(set(ci_packages) - set(readme_packages))}",
+                   readme_packages and readme_packages == ci_packages))
     commands = readme_commands(source)
     checks.append(("the README's test command is the release build's steps of .ci/run: "
                    f"{STEPS[1:4]}", STEPS[1:4] in commands))

@@ -1,19 +1,27 @@
 #!/usr/bin/env python3
-"""The Debian source package: `dpkg-buildpackage -us -uc` on a clean copy of the tree (the files
-git tracks, as they are now; build/ never) builds the source package, the binary package and
-its -dbgsym package, warning-free, with its tests passing (the drawer's among them), each
-hardening flag once on the program's command lines, and leaves git status clean; lintian
---pedantic -I -E on the .changes reports nothing (every info tag left is overridden, with its
-reason); the binary package holds the CPack package's files, mode for mode and byte for byte
-(the program aside, built with Debian's flags), each entry with the standard mode and the
-release's time; its control fields say what CPack's say; its program is hardened; run as root,
-autopkgtest passes on the .changes, its tests run as a user who is not root (the package is
-removed again if it was not installed before). A version change (CMakeLists.txt's and a new
-debian/changelog entry) gives a package whose drawer and manual pages name the new version.
+"""The Debian source package: on a clean copy of the tree (the files git tracks, as they are
+now; build/ never), the orig tarball made by doc/PACKAGING.md's command, and then
+`dpkg-buildpackage -us -uc` builds the source package in the format 3.0 (quilt) (the orig
+tarball and the debian/ tarball), the binary package and its -dbgsym package, warning-free,
+with its tests passing (the drawer's among them), each hardening flag once on the program's
+command lines, and leaves git status clean; lintian -EvIL +pedantic on the .changes reports
+nothing (every tag left is overridden, with its reason); the binary package holds the CPack
+package's files, mode for mode and byte for byte (the program aside, built with Debian's
+flags), each entry with the standard mode and the release's time; its control fields say what
+CPack's say but the version, which has the Debian revision; its program is hardened; run as
+root, autopkgtest passes on the .changes, its tests run as a user who is not root (the package
+is removed again if it was not installed before).
+
+Versions, as releases and uploads change them: a new Debian revision by `dch -v` (-2, +nmu1,
++deb12u1) builds a package of that version whose drawer and manual pages name the upstream
+version and whose pages' date is the new entry's; a new upstream version in both
+CMakeLists.txt and debian/changelog builds one that names it; a debian/changelog entry whose
+upstream version is not project()'s fails the build, saying so in one line.
 
 usage: debian_test.py SOURCE_DIR BUILD_DIR CPACK VERSION
 """
 
+import email.utils
 import gzip
 import os
 import re
@@ -21,6 +29,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 
 import packages
 from support.report import report
@@ -49,6 +58,20 @@ def clean_copy(source, into):
         shutil.copy2(path, os.path.join(into, name), follow_symlinks=False)
 
 
+def orig_command(source):
+    """doc/PACKAGING.md's command that makes the orig tarball from the tree: the indented block
+    that runs git archive."""
+    text = read(os.path.join(source, "doc", "PACKAGING.md")).decode()
+    blocks = re.findall(r"(?:^    \S.*\n)+", text, re.M)
+    found = [block for block in blocks if "git archive" in block]
+    return "".join(line[4:] + "\n" for block in found[:1] for line in block.splitlines())
+
+
+def debian_version(tree):
+    return subprocess.run(["dpkg-parsechangelog", "-S", "Version"], cwd=tree,
+                          capture_output=True, text=True, check=True).stdout.strip()
+
+
 def main():
     source, build, cpack, version = sys.argv[1:5]
     arch = subprocess.run(["dpkg", "--print-architecture"], capture_output=True, text=True,
@@ -57,7 +80,17 @@ def main():
         tree = os.path.join(scratch, "graph-paths")
         clean_copy(source, tree)
         commit_all(tree)
-        checks, text = build_checks(scratch, tree)
+        command = orig_command(source)
+        made = subprocess.run(["sh", "-ec", command], cwd=tree, capture_output=True, text=True)
+        orig = f"graph-paths_{version}.orig.tar.gz"
+        checks = [(f"doc/PACKAGING.md's command makes ../{orig}: {command!r}, status "
+                   f"{made.returncode} {made.stderr.strip()!r}",
+                   made.returncode == 0 and os.path.isfile(os.path.join(scratch, orig)))]
+        if not checks[0][1]:
+            return report(checks)
+        package = debian_version(tree)
+        built, text = build_checks(scratch, tree)
+        checks += built
         if text is None:
             return report(checks)
         left = subprocess.run(["git", "-C", tree, "status", "--porcelain", "--ignored=no",
@@ -65,13 +98,18 @@ def main():
                               check=True).stdout.splitlines()
         checks.append((f"git status is clean after the build, .gitignore naming what it "
                        f"leaves: {left[:5]}", not left))
-        wanted = [f"graph-paths-dbgsym_{version}_{arch}.deb", f"graph-paths_{version}.dsc",
-                  f"graph-paths_{version}.tar.xz", f"graph-paths_{version}_{arch}.buildinfo",
-                  f"graph-paths_{version}_{arch}.changes", f"graph-paths_{version}_{arch}.deb"]
+        wanted = [f"graph-paths-dbgsym_{package}_{arch}.deb", f"graph-paths_{package}.dsc",
+                  f"graph-paths_{package}.debian.tar.xz", orig,
+                  f"graph-paths_{package}_{arch}.buildinfo",
+                  f"graph-paths_{package}_{arch}.changes", f"graph-paths_{package}_{arch}.deb"]
         checks += made_checks(scratch, wanted, text, browser_tests(build))
-        changes = os.path.join(scratch, wanted[4])
+        dsc = read(os.path.join(scratch, wanted[1])).decode()
+        checks.append((f"the source package is 3.0 (quilt), of {orig} and the debian/ tarball",
+                       re.search(r"^Format: 3\.0 \(quilt\)$", dsc, re.M) and orig in dsc and
+                       wanted[2] in dsc))
+        changes = os.path.join(scratch, wanted[5])
         checks += lintian_checks(changes)
-        deb = os.path.join(scratch, wanted[5])
+        deb = os.path.join(scratch, wanted[6])
         checks += contents_checks(source, build, cpack, deb)
         with tempfile.TemporaryDirectory() as unpacked:
             subprocess.run(["dpkg-deb", "--extract", deb, unpacked], check=True)
@@ -81,7 +119,7 @@ def main():
             checks += hardening_checks(program)
             checks += dbgsym_checks(unpacked, program)
         checks += autopkgtest(changes)
-    checks += version_change_checks(source, version)
+    checks += version_change_checks(source, version, package)
     return report(checks)
 
 
@@ -93,35 +131,67 @@ def commit_all(tree):
     subprocess.run([*git, "commit", "-q", "-m", "the tree"], check=True)
 
 
-def version_change_checks(source, version):
-    """A new version, made as a release makes it: in a clean copy, the project's version in
-    CMakeLists.txt and a new debian/changelog entry (as dch -v writes it) for the next one. The
-    package built from it (without its tests) has that version, and so do its drawer's
-    --version and its manual pages' footers."""
+# A new debian/changelog entry, as dch -v writes it: (the version, what CMakeLists.txt's
+# project() is made to say, or None to leave it, whether the build passes).
+VERSION_CHANGES = [
+    ("{upstream}-2", None, True),             # the next Debian revision
+    ("{upstream}-1+nmu1", None, True),        # a non-maintainer's upload
+    ("{upstream}-1+deb12u1", None, True),     # a stable update
+    ("{following}-1", "{following}", True),   # a new upstream version, in both
+    ("{following}-1", None, False),           # the changelog alone: refused
+]
+
+
+def version_change_checks(source, version, package):
+    """Each row of VERSION_CHANGES, each in a clean copy of the tree, built binary-only without
+    its tests, at once."""
     parts = version.split(".")
     following = ".".join(parts[:-1] + [str(int(parts[-1]) + 1)])
+    rows = [(new.format(upstream=version, following=following),
+             project and project.format(following=following), passes)
+            for new, project, passes in VERSION_CHANGES]
+    with ThreadPoolExecutor(max(1, min(len(rows), (os.cpu_count() or 1) // 2))) as pool:
+        results = pool.map(lambda row: version_change(source, version, *row), rows)
+        return [check for result in results for check in result]
+
+
+def version_change(source, version, new, project, passes):
+    """One new version: the build, and what its package says."""
+    upstream = project or version
     with tempfile.TemporaryDirectory() as scratch:
         tree = os.path.join(scratch, "graph-paths")
         clean_copy(source, tree)
-        lists = os.path.join(tree, "CMakeLists.txt")
-        text = read(lists).decode()
-        with open(lists, "w") as f:
-            f.write(re.sub(r"(project\([^)]*\bVERSION )\S+", rf"\g<1>{following}", text, 1))
-        changelog = os.path.join(tree, "debian", "changelog")
-        text = read(changelog).decode()
-        trailer = re.search(r"^ -- .*$", text, re.M).group(0)
-        with open(changelog, "w") as f:
-            f.write(f"graph-paths ({following}) unstable; urgency=medium\n\n"
-                    f"  * The next version.\n\n{trailer}\n\n{text}")
+        if project is not None:
+            lists = os.path.join(tree, "CMakeLists.txt")
+            text = read(lists).decode()
+            with open(lists, "w") as f:
+                f.write(re.sub(r"(project\([^)]*\bVERSION )\S+", rf"\g<1>{project}", text, 1))
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "DESTDIR")}
-        environment["DEB_BUILD_OPTIONS"] = f"nocheck parallel={min(os.cpu_count() or 1, 8)}"
+        environment.update(DEBEMAIL="uploader@example.org", DEBFULLNAME="An Uploader",
+                           DEB_BUILD_OPTIONS="nocheck parallel=2")
+        dch = subprocess.run(["dch", "-v", new, "--distribution", "unstable",
+                              "--force-distribution", "A new version."], cwd=tree,
+                             capture_output=True, text=True, env=environment)
+        if dch.returncode != 0:
+            return [(f"dch -v {new}: status {dch.returncode}: {dch.stderr.strip()!r}", False)]
+        changelog = read(os.path.join(tree, "debian", "changelog")).decode()
+        date = re.search(r"^ -- .*>  (.*)$", changelog, re.M).group(1)
+        when = email.utils.parsedate_to_datetime(date)
+        day = f"{when.strftime('%B')} {when.day}, {when.year}"
         done = subprocess.run(["dpkg-buildpackage", "-us", "-uc", "-b"], cwd=tree,
                               capture_output=True, text=True, env=environment)
+        what = f"dch -v {new}" + (f" and project() {project}" if project else "")
+        if not passes:
+            said = [line for line in (done.stdout + done.stderr).splitlines()
+                    if line.startswith("debian/rules: ")]
+            wanted = (f"debian/rules: debian/changelog's version {new} is not of the upstream "
+                      f"version {version} that CMakeLists.txt's project() says; change both")
+            return [(f"{what}: the build fails (status {done.returncode}), saying {said}",
+                     done.returncode != 0 and said == [wanted])]
         if done.returncode != 0:
             print(done.stdout[-10000:] + done.stderr[-10000:])
-            return [(f"after a version change to {following}, dpkg-buildpackage -b: status "
-                     f"{done.returncode}", False)]
+            return [(f"{what}, dpkg-buildpackage -b: status {done.returncode}", False)]
         debs = [name for name in os.listdir(scratch)
                 if name.startswith("graph-paths_") and name.endswith(".deb")]
         unpacked = os.path.join(scratch, "unpacked")
@@ -129,17 +199,16 @@ def version_change_checks(source, version):
                        check=True)
         said = subprocess.run([os.path.join(unpacked, "usr", "bin", "graph-paths-draw"),
                                "--version"], capture_output=True, text=True).stdout
-        footers = sorted({line for page in ("graph-paths.1.gz", "graph-paths-draw.1.gz")
-                          for line in gzip.decompress(read(os.path.join(
-                              unpacked, "usr", "share", "man", "man1", page))).decode()
-                          .splitlines() if line.startswith(".Os")})
+        heads = sorted({line for page in ("graph-paths.1.gz", "graph-paths-draw.1.gz")
+                        for line in gzip.decompress(read(os.path.join(
+                            unpacked, "usr", "share", "man", "man1", page))).decode()
+                        .splitlines() if line.startswith((".Os", ".Dd"))})
         package = fields(os.path.join(scratch, debs[0])).get("Version")
-    return [(f"after a version change to {following}: the package {debs}, Version {package}",
-             debs == [f"graph-paths_{following}_{debs[0].split('_')[-1]}"] and
-             package == following),
-            (f"its graph-paths-draw --version: {said!r}",
-             said == f"graph-paths-draw {following}\n"),
-            (f"its manual pages' footers: {footers}", footers == [f".Os graph-paths {following}"])]
+    return [(f"{what}: the package {debs}, Version {package}, its graph-paths-draw "
+             f"--version {said!r}, its manual pages' {heads}",
+             debs == [f"graph-paths_{new}_{debs[0].split('_')[-1]}"] and package == new and
+             said == f"graph-paths-draw {upstream}\n" and
+             heads == [f".Dd {day}", f".Os graph-paths {upstream}"])]
 
 
 def build_checks(scratch, tree):
@@ -212,12 +281,14 @@ def flag_checks(text):
 
 
 def lintian_checks(changes):
-    """lintian on the .changes."""
-    lintian = subprocess.run(["lintian", "--pedantic", "-I", "-E", changes],
+    """lintian on the .changes, every tag shown, the pedantic and experimental ones too; its
+    notes (N:, of -v) aside, nothing is said."""
+    lintian = subprocess.run(["lintian", "-EvIL", "+pedantic", changes],
                              capture_output=True, text=True)
-    print(lintian.stdout + lintian.stderr)
-    return [("lintian --pedantic -I -E on the .changes: nothing left",
-             lintian.returncode == 0 and not lintian.stdout.strip())]
+    said = [line for line in lintian.stdout.splitlines() if not line.startswith("N: ")]
+    print("\n".join(said) + lintian.stderr)
+    return [(f"lintian -EvIL +pedantic on the .changes: nothing left: {said[:5]}",
+             lintian.returncode == 0 and not said)]
 
 
 def contents_checks(source, build, cpack, deb):
@@ -231,18 +302,24 @@ def contents_checks(source, build, cpack, deb):
     with tempfile.TemporaryDirectory() as out:
         subprocess.run([cpack, "-G", "DEB", "--config", f"{build}/CPackConfig.cmake", "-B",
                         out], check=True, stdout=subprocess.DEVNULL)
-        cpacked = os.path.join(out, os.path.basename(deb))
+        cpacked = os.path.join(out, next(name for name in os.listdir(out)
+                                         if name.endswith(".deb")))
         theirs, ours = packages.contents(read(cpacked)), packages.contents(data)
         cpack_fields, dh_fields = fields(cpacked), fields(deb)
-    checks.append((f"the same files and folders as CPack's: {sorted(set(theirs) ^ set(ours))}",
-                   set(theirs) == set(ours)))
+    # dh-python's script of the drawer's byte code, and the folders that hold it, are the
+    # Debian package's alone.
+    dh_python = {program.rsplit("/", n)[0][1:]
+                 for program in packages.DH_PYTHON_PROGRAMS for n in (0, 1, 2)}
+    ours = {path: entry for path, entry in ours.items() if path not in dh_python}
+    checks.append((f"the same files and folders as CPack's, but dh-python's: "
+                   f"{sorted(set(theirs) ^ set(ours))}", set(theirs) == set(ours)))
     differ = sorted(path for path in set(theirs) & set(ours)
                     if theirs[path][:2] != ours[path][:2] or
                     (theirs[path][2] != ours[path][2] and path != "/usr/bin/graph-paths"))
     checks.append((f"each with CPack's mode and bytes (the program aside): {differ}",
                    not differ))
-    same = ["Package", "Version", "Architecture", "Maintainer", "Section", "Priority",
-            "Recommends", "Description"]
+    same = ["Package", "Architecture", "Maintainer", "Section", "Priority", "Recommends",
+            "Description"]
     checks.append((f"the control fields {same} are CPack's",
                    all(cpack_fields.get(f) == dh_fields.get(f) for f in same)))
     depends = [sorted(f.get("Depends", "").split(", ")) for f in (cpack_fields, dh_fields)]

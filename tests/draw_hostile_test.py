@@ -166,7 +166,7 @@ def note(session, why, root):
            f"search of line {root}"
 
 
-WRAP = "is 15 characters long and line 17 continues it: was the capture wrapped? Capture with " \
+WRAP = "is 14 characters long and line 164 continues it: was the capture wrapped? Capture with " \
        "script(1) or redirect the output to a file"
 TWO_EDGES = b"4\n0 1\n2 3\n-1 -1\n0\n"  # the listing of 2 -- 3 on lines 14 to 18
 LOST = "its banner and vertex count are lost: line {0} stands after a search's dump but belongs " \
@@ -397,10 +397,14 @@ CASES = [
      tree_of("grid")),
     ("wrapped-at-80-columns", lambda: wrapped(example("grid"), 80), "", "", 0, "",
      tree_of("grid")),
-    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 15), "", "", 1,
-     "line 16 " + WRAP, None),
+    ("wrapped-where-a-line-may-have-ended", lambda: wrapped(example("cycle"), 14), "", "", 1,
+     "line 163 " + WRAP, None),
     ("wrapped-wider-than-the-first-prompt", lambda: wrapped(program(path_of(40)), 120), "", "",
      0, "", "0\n└── 1\n    └── 2\n"),
+    ("wrapped-wide-where-one-line-may-have-been-cut",
+     lambda: wrapped(program(b"3\n0 1\n-1 -1\n0\n9\n"), 130), "", "", 1,
+     "line 24 is 130 characters long and line 25 continues it: was the capture wrapped? Capture "
+     "with script(1) or redirect the output to a file", None),
     # The lines a message names in a wrapped capture are the input's: a joined line by its
     # first, and the line right after one.
     ("wrapped-and-a-joined-line-damaged",
@@ -460,6 +464,9 @@ CASES = [
      lambda: program(TRIANGLE).replace(b"Building", b"Bxilding"), "", "", 1,
      "no completed search: line 26 does not read as the program writes the root of the search "
      "that follows it", None),
+    ("the-root-s-line-lost", lambda: lines_changed(TRIANGLE, 26, 26), "", "", 1,
+     "no completed search: line 26 starts a search, but no line before it builds its root",
+     None),
     ("the-count-line-lost", lambda: program(TRIANGLE).replace(
         b"? NOTE: All vertex IDs must be from zero to 2 (inclusive)", b"?"), "", "", 1,
      "no completed search: line 26 builds a root, but no line of the session of line 1 before "

@@ -17,6 +17,8 @@ the package installed (it is installed for the test if it is not), `dpkg --verif
 usage: install_test.py CMAKE CPACK BUILD_DIR SOURCE_DIR VERSION
 """
 
+import calendar
+import datetime
 import glob
 import gzip
 import os
@@ -27,8 +29,9 @@ import subprocess
 import sys
 import tempfile
 
-from support import hang
+from package_test import release_epoch
 from packages import drawer_files
+from support import hang
 from support.report import report
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tree
@@ -39,8 +42,8 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tre
 INSTALLED = [
     "bin/graph-paths",
     "bin/graph-paths-draw",
-    "share/doc/graph-paths/CHANGELOG.md.gz",
     "share/doc/graph-paths/README.md.gz",
+    "share/doc/graph-paths/changelog.Debian.gz",
     "share/doc/graph-paths/changelog.gz",
     "share/doc/graph-paths/copyright",
     *[f"share/doc/graph-paths/examples/{name}" for name in [
@@ -273,8 +276,8 @@ def installed_tree_checks(source, usr):
     doc = os.path.join(usr, "share", "doc", "graph-paths")
     checks = [check("bin/graph-paths is an executable",
                     os.access(os.path.join(usr, "bin", "graph-paths"), os.X_OK))]
-    for installed, name in [("changelog.gz", "debian/changelog"),
-                            ("CHANGELOG.md.gz", "CHANGELOG.md"), ("README.md.gz", "README.md")]:
+    for installed, name in [("changelog.Debian.gz", "debian/changelog"),
+                            ("changelog.gz", "CHANGELOG.md"), ("README.md.gz", "README.md")]:
         checks.append(check(f"share/doc/graph-paths/{installed} is {name}, compressed",
                             gzip.decompress(read(os.path.join(doc, installed))) ==
                             read(os.path.join(source, name))))
@@ -301,18 +304,29 @@ def installed_tree_checks(source, usr):
     return checks
 
 
+def release_day(source):
+    """The day of the release, as a manual page's .Dd line writes it."""
+    when = datetime.datetime.fromtimestamp(release_epoch(source), datetime.timezone.utc)
+    return f"{calendar.month_name[when.month]} {when.day}, {when.year}"
+
+
 def manual_page_checks(build, source, usr, version):
     """The manual pages of the install into /usr (staged), compressed, their footers naming
-    the version, and in the manifest."""
+    the version and their dates the release's (debian/changelog's top entry), and in the
+    manifest."""
     checks = []
+    day = release_day(source)
     for page in ["graph-paths.1", "graph-paths-draw.1"]:
         installed = os.path.join(usr, "share", "man", "man1", page + ".gz")
-        wanted = read(os.path.join(source, "doc", page)).replace(
-            b"\n.Os graph-paths\n", f"\n.Os graph-paths {version}\n".encode())
+        wanted = re.sub(rb"^\.Dd [^\n]*\n", f".Dd {day}\n".encode(), read(os.path.join(
+            source, "doc", page)).replace(b"\n.Os graph-paths\n",
+                                          f"\n.Os graph-paths {version}\n".encode()))
         checks.append(check(f"share/man/man1/{page}.gz is the page, compressed, its .Os line "
-                            f"'graph-paths {version}'", os.path.exists(installed) and
+                            f"'graph-paths {version}', its .Dd '{day}'",
+                            os.path.exists(installed) and
                             gzip.decompress(read(installed)) == wanted and
-                            f".Os graph-paths {version}\n".encode() in wanted))
+                            f".Os graph-paths {version}\n".encode() in wanted and
+                            wanted.startswith(f".Dd {day}\n".encode())))
     manifest = read(os.path.join(build, "install_manifest.txt")).decode().splitlines()
     checks.append(check("the manifest lists both pages written at install time",
                         all(f"/usr/share/man/man1/{page}" in manifest
@@ -405,9 +419,9 @@ def version_checks(source, version):
                       if line.startswith(".Os")})
     drawer = subprocess.run([os.path.join(source, "tools", "graph-paths-draw"), "--version"],
                             capture_output=True, text=True, timeout=hang.bound(30)).stdout
-    return [check(f"debian/changelog's version is the project's, {version}: "
-                  f"{package_entry and package_entry.group(1)}",
-                  package_entry and package_entry.group(1) == version),
+    upstream = package_entry and re.sub(r"^\d+:|-[^-]*$", "", package_entry.group(1))
+    return [check(f"debian/changelog's upstream version is the project's, {version}: "
+                  f"{package_entry and package_entry.group(1)}", upstream == version),
             check(f"and so is CHANGELOG.md's latest release: {released and released.group(1)}",
                   released and released.group(1) == version),
             check(f"the source's manual pages name no version: {footers}",

@@ -33,8 +33,8 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))  # this tre
 FILES = [
     "usr/bin/graph-paths",
     "usr/bin/graph-paths-draw",
-    "usr/share/doc/graph-paths/CHANGELOG.md.gz",
     "usr/share/doc/graph-paths/README.md.gz",
+    "usr/share/doc/graph-paths/changelog.Debian.gz",
     "usr/share/doc/graph-paths/changelog.gz",
     "usr/share/doc/graph-paths/copyright",
     "usr/share/doc/graph-paths/examples/README.md",
@@ -143,9 +143,10 @@ def control_checks(source, out, version, arch, deb, contents):
               "Description": described(source)}
     for name, value in wanted.items():
         checks.append((f"{name}: {control.get(name)!r}", control.get(name) == value))
-    checks.append((f"Depends, from dpkg-shlibdeps and python3 (>= 3.8): "
+    checks.append((f"Depends, from dpkg-shlibdeps and python3 3.8 or later: "
                    f"{control.get('Depends')!r}",
-                   re.fullmatch(r"python3 \(>= 3\.8\), " + SHLIBS, control.get("Depends", ""))))
+                   re.fullmatch(r"python3:any \(>= 3\.8~\), " + SHLIBS,
+                                control.get("Depends", ""))))
     checks.append((f"no other field: {sorted(control)}",
                    sorted(control) == sorted([*wanted, "Depends"])))
     return checks
@@ -288,7 +289,7 @@ def reproducible(cmake, cpack, source, build, arch, version, deb, environment):
     control = fields(os.path.join(tree, f"graph-paths_{version}_{arch}.deb"))
     contents = packages.contents(made[2])
     copyright_text = contents["/usr/share/doc/graph-paths/copyright"][2]
-    changelog = gzip.decompress(contents["/usr/share/doc/graph-paths/changelog.gz"][2])
+    changelog = gzip.decompress(contents["/usr/share/doc/graph-paths/changelog.Debian.gz"][2])
     checks.append((f"-DGRAPH_PATHS_MAINTAINER: Maintainer: {control.get('Maintainer')}",
                    control.get("Maintainer") == maintainer))
     checks.append(("and the copyright file is debian/copyright, Upstream-Contact: "

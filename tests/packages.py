@@ -30,9 +30,16 @@ def tar_entries(deb, which):
     raise ValueError(f"no {which}.tar member")
 
 
+# The programs that dh-python adds to the Debian package for private modules: the script that
+# compiles them again when Python's default version changes, and the maintainer scripts that
+# compile them at install and remove their byte code.
+DH_PYTHON_PROGRAMS = ("./usr/share/python3/runtime.d/graph-paths.rtupdate",)
+MAINTAINER_SCRIPTS = ("./postinst", "./prerm")
+
+
 def standard_mode(entry):
     """Debian's mode for a data entry: folders and programs 0755, every other file 0644."""
-    if entry.isdir() or entry.name.startswith("./usr/bin/"):
+    if entry.isdir() or entry.name.startswith("./usr/bin/") or entry.name in DH_PYTHON_PROGRAMS:
         return 0o755
     return 0o644
 
@@ -40,7 +47,7 @@ def standard_mode(entry):
 def problems(deb, epoch):
     """What is not standard in the package: every ar member and every entry of its control and
     data archives must be owned by root, dated epoch, and have Debian's mode (0644 for the ar
-    members and the control files, standard_mode for the data)."""
+    members and the control files but the maintainer scripts, standard_mode for the data)."""
     found = []
     for name, time, uid, gid, mode, _ in ar_members(deb):
         if (time, uid, gid, mode) != (epoch, 0, 0, 0o100644):
@@ -48,7 +55,7 @@ def problems(deb, epoch):
     for which in ("control", "data"):
         for entry in tar_entries(deb, which):
             wanted = standard_mode(entry) if which == "data" else 0o644
-            if which == "control" and entry.isdir():
+            if which == "control" and (entry.isdir() or entry.name in MAINTAINER_SCRIPTS):
                 wanted = 0o755
             if (entry.mode, entry.mtime, entry.uid, entry.gid, entry.uname, entry.gname) != (
                     wanted, epoch, 0, 0, "root", "root"):

@@ -30,7 +30,7 @@ def strip(position, words):
     shown = words["shown"]
     items = [f"{v}{'*' if v in position.fresh else ''}" for v in position.queue]
     if len(items) > 2 * shown:
-        gap = "gap " + words["strip_gap"].format(size=len(items))
+        gap = "gap " + words["strip_gap"].format(hidden=len(items) - 2 * shown)
         items = items[:shown] + [gap] + items[-shown:]
     return items
 

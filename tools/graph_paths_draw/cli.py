@@ -7,7 +7,7 @@ import re
 import signal
 import sys
 
-from . import __version__
+from . import __version__, exercise
 from .drawings import draw_dot, draw_steps, draw_tree
 from .reader import parse
 from .search import NoSearch
@@ -87,6 +87,8 @@ def _arguments(argv, stdout, stderr):
         stdout, stderr, prog=PROG,
         usage="%(prog)s [-h] [--ascii | --dot | --steps | --html] [--layout-timeout S] "
               "[FILE]\n       %(prog)s --grade [--format {text,tsv}] SESSION RECORD...\n"
+              "       %(prog)s --exercise SEED [--vertices N] [--density D]\n"
+              "       %(prog)s --html --exercise SEED [--vertices N] [--density D] [FILE]\n"
               "       %(prog)s --version",
         description="Draw the last breadth-first search of a graph-paths session, read from "
                     "FILE or from standard input: its tree as text (the default), the whole "
@@ -113,6 +115,19 @@ def _arguments(argv, stdout, stderr):
     parser.add_argument("--layout-timeout", type=_seconds, default=120.0, metavar="S",
                         help="with --html, stop Graphviz if its layout takes longer than S "
                              f"seconds (default 120, at most {LAYOUT_LIMIT})")
+    parser.add_argument("--exercise", type=_seed, metavar="SEED",
+                        help="write the input of a session for graph-paths: a graph and a "
+                             "root made from SEED alone (0 to 18446744073709551615); with "
+                             "--html, draw the session as that exercise, at its own places, "
+                             "without Graphviz")
+    parser.add_argument("--vertices", type=_bounded("a number of vertices", exercise.VERTICES),
+                        metavar="N",
+                        help=f"with --exercise, the number of vertices, {exercise.VERTICES[0]} "
+                             f"to {exercise.VERTICES[1]} (default {exercise.VERTICES[2]})")
+    parser.add_argument("--density", type=_bounded("a density", exercise.DENSITY), metavar="D",
+                        help="with --exercise, the edges beyond the fewest that join every "
+                             f"vertex, in percent of the vertices, {exercise.DENSITY[0]} to "
+                             f"{exercise.DENSITY[1]} (default {exercise.DENSITY[2]})")
     parser.add_argument("--version", action="version", version=f"{PROG} {__version__}")
     parser.add_argument("files", nargs="*", metavar="FILE",
                         help="graph-paths output to read; - or none for standard input")
@@ -125,7 +140,39 @@ def _arguments(argv, stdout, stderr):
     elif args.format is not None:
         parser.error("--format goes with --grade")
     args.file = args.files[0] if args.files and not args.grade else "-"
+    if args.exercise is None and (args.vertices is not None or args.density is not None):
+        parser.error(f"--{'vertices' if args.vertices is not None else 'density'} goes with "
+                     f"--exercise")
+    if args.exercise is not None and (args.ascii or args.dot or args.steps or args.grade):
+        parser.error("--exercise goes alone or with --html")
+    if args.exercise is not None and not args.html and args.file != "-":
+        parser.error("--exercise without --html writes an exercise and reads no FILE")
     return args
+
+
+def _seed(text):
+    seed = exercise.seed_of(text)
+    if seed is None:
+        raise argparse.ArgumentTypeError(f"{text!r} is not a seed from 0 to "
+                                         f"{exercise.SEED_LAST}")
+    return seed
+
+
+def _bounded(what, bounds):
+    def number(text):
+        if text.isascii() and text.isdigit() and len(text) < 6 and \
+                bounds[0] <= int(text) <= bounds[1]:
+            return int(text)
+        raise argparse.ArgumentTypeError(f"{text!r} is not {what} from "
+                                         f"{bounds[0]} to {bounds[1]}")
+    return number
+
+
+def _the_exercise(args):
+    """The Exercise that --exercise, --vertices and --density name."""
+    return exercise.generate(
+        args.exercise, exercise.VERTICES[2] if args.vertices is None else args.vertices,
+        exercise.DENSITY[2] if args.density is None else args.density)
 
 
 LAYOUT_LIMIT = 86400  # seconds: the longest --layout-timeout, a day
@@ -217,12 +264,26 @@ def _drawing(args, search, progress):
     """The drawing the options ask for, as pieces of text."""
     if args.html:
         from . import page  # imported here: the other modes need not pay for it
-        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress)]
+        made = None if args.exercise is None else exercise.drawn_as(search, _the_exercise(args))
+        return [page.draw_html(search, timeout=args.layout_timeout, progress=progress,
+                               exercise=made)]
     if args.steps:
         return draw_steps(search)
     if args.dot:
         return draw_dot(search)
     return draw_tree(search, "ascii" if args.ascii else "unicode")
+
+
+def _write_exercise(args, stdout, stderr):
+    try:
+        if stdout is None:
+            raise OSError(errno.EBADF, os.strerror(errno.EBADF))
+        stdout.write(exercise.input_text(_the_exercise(args)))
+        stdout.flush()
+    except OSError as error:
+        _say(stderr, f"{PROG}: cannot write the exercise: {error.strerror or error}")
+        return 2
+    return 0
 
 
 def main(argv, stdin, stdout, stderr):
@@ -238,11 +299,13 @@ def main(argv, stdin, stdout, stderr):
         return 2
     if args.grade:
         return _grade(args, stdin, stdout, stderr)
+    if args.exercise is not None and not args.html:
+        return _write_exercise(args, stdout, stderr)
     if args.html and _is_terminal(stdout):
         _say(stderr, f"{PROG}: --html writes a page; redirect it to a file, for instance "
                      f"> search.html")
         return 2
-    problem = _dot_problem() if args.html else None
+    problem = _dot_problem() if args.html and args.exercise is None else None
     if problem:
         _say(stderr, f"{PROG}: {problem}")
         return 2

@@ -56,7 +56,7 @@ WORDS = {
     "path_unreached": "{v} is not reached from {root}",
     "piece": "not reached from {root}",
     "counter": "step {label} of {last}",
-    "strip_gap": "\u2026 {size} in the queue \u2026",
+    "strip_gap": "\u2026 {hidden} more \u2026",
     # Practice: the questions, the verdicts and their reasons, the score.
     "ask_dequeue": "step {label}: which vertex is taken out of the queue next? Click it.",
     "ask_discovered": "step {k}: which vertices does {v} discover? Choose them, then Check "
@@ -66,6 +66,7 @@ WORDS = {
     "ask_finished": "The search is over.",
     "right_front": "right: {v} is at the front of the queue",
     "wrong_undiscovered": "{v} is not in the queue yet: it has not been discovered",
+    "wrong_not_discovered": "{v} is not discovered yet",
     "wrong_finished": "{v} was taken out at step {when} and is finished",
     "wrong_queued": "{v} is in the queue, but {front} is at its front: the queue is first in, "
                     "first out",
@@ -117,15 +118,28 @@ WORDS = {
     "unit_subs": "sub-steps",
     "score_missed": "; not right: ",
     "score_step": "step {label}",
+    # The program's answers to a question about a vertex, in its own words: the page's walk
+    # back of a question says them, and the reader checks a session's answers by them.
+    "answer_yes": "Yes there is a path from {root} to {v}.",
+    "answer_from": "Vertex {v} is reached most directly from vertex {parent}.",
+    "answer_no": "NO.  There is NO path from {root} to {v}.",
+    "answer_bounds": "hasPathTo(): vertex {v}is out of bounds 0, {last}. Abort.",
+    # The lesson's panels, and the title of New graph's page.
+    "questions_none": "The session asks no questions after its search.",
+    "exercise_title": "exercise {seed}: breadth-first search from {root}",
     # The handout.
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
     "handout_per_page": "{per} steps a page, {columns} a row.",
     "handout_one_a_page": "One step a page: the graph is too large for more.",
     "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
-                     "every step, so the steps are a table, and the search tree is drawn "
-                     "once, as it is at the end.",
-    "handout_columns": "step|vertex|distance|reached|queue",
+                     "every step, so the search tree is printed as it is at the end, each "
+                     "vertex under the one it was reached from, with its distance (its depth "
+                     "in the tree: the array d; the vertex above it: fromVertex), and the "
+                     "steps are a table.",
+    "handout_tree": "The search tree",
+    "handout_steps": "The steps",
+    "handout_columns": "step|vertex|distance|reached|in the queue",
     "cells_list": "{list}",
     "cells_list_long": "{front}, ..., {back} ({size} in all)",
     "cells_none": "nothing new",
@@ -142,9 +156,9 @@ WORDS = {
     "kind_discovered": "the vertices it discovers",
     "kind_queue": "the queue after the step",
     "kind_arrays": "the entries of d and fromVertex it changes",
-    "answer_queue": "The queue after the step, front first (ids, or click the vertices)",
-    "answer_d": "d: the entries that change, as vertex=value",
-    "answer_from": "fromVertex: the entries that change, as vertex=value",
+    "field_queue": "The queue after the step, front first (ids, or click the vertices)",
+    "field_d": "d: the entries that change, as vertex=value",
+    "field_from": "fromVertex: the entries that change, as vertex=value",
     "record_title": "Your practice record",
     "record_nothing": "Nothing asked yet.",
     "record_name": "Your name (optional: it goes into the record)",

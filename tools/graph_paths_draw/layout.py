@@ -482,8 +482,21 @@ def _exchange(process, data, limit, deadline):
         except OSError:  # Graphviz ended, or was stopped, before reading it all
             pass
 
+    # The writer is waited for before returning, with Graphviz ended: a write still under way
+    # once the caller restores SIGPIPE would end the drawer by it.
     writer = threading.Thread(target=feed, daemon=True)
     writer.start()
+    try:
+        return _collect(process, limit, deadline)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        writer.join()
+
+
+def _collect(process, limit, deadline):
+    """_exchange's reading: process's output and errors until it ends, as _exchange says."""
     out, err = bytearray(), bytearray()
     with selectors.DefaultSelector() as streams:
         streams.register(process.stdout, selectors.EVENT_READ, out)

@@ -16,16 +16,17 @@ from . import drawings, layout
 # page's policy names. Each module is a plain script that defines one object (model.js
 # graphPathsModel, and so on) and reads the ones before it. The core, which Node loads as
 # modules: model.js (the search), address.js (the address), keys.js (the keys), record.js (the
-# practice record), practice.js, whatif.js and whatif-state.js (the what-if), update.js (the
-# state), handout-layout.js (the handout's layout). The DOM layer: the painters panel.js (the
-# lists and the arrays), strip.js (the queue), drawing.js, zoom.js, handout.js, whatif-view.js
-# and record-view.js (the practice record), and view.js, which renders the state with them
-# and dispatches the page's events.
+# practice record), practice.js, whatif.js and whatif-state.js (the what-if), exercise.js (New
+# graph's exercises), lesson.js and lesson-state.js (the questions, the layers and the steps so
+# far), update.js (the state), handout-layout.js (the handout's layout). The DOM layer: the
+# painters panel.js (the lists and the arrays), strip.js (the queue), drawing.js, zoom.js,
+# handout.js, whatif-view.js, record-view.js (the practice record) and lesson-view.js, and
+# view.js, which renders the state with them and dispatches the page's events.
 PAGE_HTML, PAGE_STYLE = "steps.html", "steps.css"
 PAGE_SCRIPTS = ("model.js", "address.js", "keys.js", "record.js", "practice.js", "whatif.js",
-                "whatif-state.js", "update.js", "handout-layout.js", "panel.js", "strip.js",
-                "drawing.js", "zoom.js", "handout.js", "whatif-view.js", "record-view.js",
-                "view.js")
+                "whatif-state.js", "exercise.js", "lesson.js", "lesson-state.js", "update.js",
+                "handout-layout.js", "panel.js", "strip.js", "drawing.js", "zoom.js", "handout.js",
+                "whatif-view.js", "record-view.js", "lesson-view.js", "view.js")
 
 
 class PageFailed(Exception):
@@ -59,8 +60,8 @@ def _page_sources():
 # What steps.html may name as @name@: the page's parts, and phrases of drawings.WORDS.
 _PARTS = ("policy", "title", "style", "script", "svg", "data")
 _STATES = ("undiscovered", "queued", "current", "done", "unreached")
-_PHRASES = _STATES + ("piece", "queue_empty", "distance_sample") + tuple(
-    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "answer_", "record_")))
+_PHRASES = _STATES + ("piece", "queue_empty", "distance_sample", "questions_none") + tuple(
+    name for name in drawings.WORDS if name.startswith(("legend_", "kind", "field_", "record_")))
 
 
 def _phrases(root):
@@ -77,15 +78,20 @@ def _phrases(root):
 def _facts(search):
     """What the page gets from the drawer besides its drawing: the search in its minimal form
     (the vertex count, the root, every vertex's list in the listing's order, the dequeue order
-    and the fromVertex dump), from which the page works out everything it shows, and the words
-    it says it in (drawings.WORDS, with the bound of the short form of a queue)."""
+    and the fromVertex dump), from which the page works out everything it shows, the words
+    it says it in (drawings.WORDS, with the bound of the short form of a queue), the pairs for
+    its what-if, and the session's questions (each the line of its prompt, the vertex asked
+    about and the things typed before it that were no integer), whose answers the page says
+    again in the program's words."""
     empty = ()
     lists = search.lists
     return {"search": {"n": search.n, "root": search.root,
                        "lists": [list(lists.get(v, empty)) for v in range(search.n)],
                        "order": list(search.order), "parent": list(search.from_vertex)},
             "words": dict(drawings.WORDS, shown=drawings.QUEUE_SHOWN),
-            "whatIf": {"pairs": _pairs(search)}}
+            "whatIf": {"pairs": _pairs(search)},
+            "questions": [{"line": q.line, "v": q.vertex, "retries": q.retries}
+                          for q in getattr(search, "questions", ())]}
 
 
 def _pairs(search):
@@ -240,14 +246,22 @@ def _crosses(box, x, y, angle, length):
     return t0 < t1
 
 
-def _svg(search, timeout, progress):
-    """The drawing, as an <svg> element, and every vertex's position: the reached piece laid
-    out by Graphviz, the pieces never reached laid out apart, beside it or under it, in a box
-    of their own that the last step labels (the layout is layout.py's)."""
+def _geometry(search, timeout, progress, exercise):
+    """Every vertex's position: an exercise's own places, all reached whatever the root; else
+    the reached piece laid out by Graphviz, the pieces never reached laid out apart, beside it
+    or under it, in a box of their own that the last step labels (the layout is layout.py's)."""
+    if exercise is not None:
+        places = {v: (float(x), float(y)) for v, (x, y) in enumerate(exercise.places)}
+        return layout.arrange(places, [], layout.vertex_radius(search.n), search.n, search.root)
     try:
-        geometry = layout.lay_out(search, timeout, progress or (lambda stage: None))
+        return layout.lay_out(search, timeout, progress or (lambda stage: None))
     except layout.LayoutFailed as failure:
         raise PageFailed(str(failure)) from None
+
+
+def _svg(search, timeout, progress, exercise=None):
+    """The drawing, as an <svg> element, and every vertex's position (see _geometry)."""
+    geometry = _geometry(search, timeout, progress, exercise)
     positions, radius = geometry.positions, geometry.radius
     x0, y0, x1, y1 = geometry.view
     edges = list(search.edges())
@@ -299,12 +313,13 @@ def _csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode()).digest()).decode() + "'"
 
 
-def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
+def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None, exercise=None):
     """The self-contained page that steps through the search, as one string; raises
     PageFailed. Graphviz has timeout seconds for its work; progress is told each part of it
-    as it starts."""
+    as it starts. An exercise (exercise.Exercise) whose graph the search runs over gives the
+    places, and the page names it."""
     html, css, script = _page_sources()
-    svg, geometry = _svg(search, timeout, progress)
+    svg, geometry = _svg(search, timeout, progress, exercise)
     positions, radius = geometry.positions, geometry.radius
     if progress is not None:
         progress("writing the page")
@@ -312,6 +327,9 @@ def draw_html(search, timeout=layout.DEFAULT_TIMEOUT, progress=None):
     data["xy"] = [round(c, 1) for v in range(search.n) for c in positions[v]]
     data["radius"] = round(radius, 1)
     data["reached"] = [round(c, 1) for c in geometry.reached]
+    if exercise is not None:
+        data["exercise"] = {"seed": str(exercise.seed), "vertices": exercise.vertices,
+                            "density": exercise.density}
     policy = (f"default-src 'none'; style-src {_csp_hash(css)}; "
               f"script-src {_csp_hash(script)}")
     values = {"policy": policy, "title": f"breadth-first search from {search.root}",

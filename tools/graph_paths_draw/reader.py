@@ -13,11 +13,13 @@ counted, never split."""
 import enum
 
 from .listing import KeptListing, pair_between
+from .questions import Questions
 from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DUMP_HEADER,
+                      DUMP_LINE,
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
 from .search import BrokenTrace, Listing, NoSearch, Replay, UnknownGraph
-from .source import BLOCK, Source, canonical
+from .source import BLOCK, Source, canonical, wrap_hint
 
 
 class Stage(enum.Enum):
@@ -29,6 +31,7 @@ class Stage(enum.Enum):
     SEARCH = enum.auto()   # its search began
     BROKEN = enum.auto()   # its trace broke; it is read on to its dump
     DUMP = enum.auto()     # its trace ended; the dump comes next
+    QUESTIONS = enum.auto()  # its search is whole; its questions follow
     DONE = enum.auto()     # it holds a whole search, or why it cannot be drawn
     LOST = enum.auto()     # a session's lines after a search's dump: its start was lost
 
@@ -42,9 +45,20 @@ KINDS = {None: STARTS, Stage.LOST: STARTS,
          Stage.COUNT: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.ORPHAN),
          Stage.REFUSED: STARTS + (M.ROOT, M.USING),
          Stage.BROKEN: STARTS + (M.DUMP,),
-         # the lines after the dump (see _after_dump): a session's that come only before one
+         # the lines after a dump that no questions follow (see _after_dump): a session's
+         # that come only before one
          Stage.DONE: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.DUMP, M.DUMP_LINE)}
-BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP)
+BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP, Stage.QUESTIONS)
+# The program's lines that may stand before a root's line: when one stands before a search's
+# start, the root's line was lost, not changed.
+AROUND_A_ROOT = (b"Ready to perform", REJECTED, PAIR_PROMPT, LISTING_HEADER)
+
+
+def _before_a_dump(text):
+    """Whether the line text is of a kind that KINDS[Stage.DONE] looks for after a dump: one
+    that only stands before a search's dump."""
+    return (LISTING_HEADER in text or text.startswith(PAIR_PROMPT) or BUILDING in text or
+            USING in text or DUMP_HEADER in text or DUMP_LINE.fullmatch(text) is not None)
 
 
 class _Session:
@@ -65,10 +79,12 @@ class _Session:
         self.replay = None
         self.broken = None       # the BrokenTrace that broke its trace
         self.trace_line = None   # the last line of its trace taken
-        self.bad_count = None    # a count's line that does not read as the program's
-        self.ahead = None        # a root's line before any count, or
-        self.lost_root = None    # the line before a search's start where no root was built
+        self.bad_count = None    # a NOTE line that is no count as the program writes it
+        self.ahead = None        # a root's line before any count
+        self.lost_root = None    # a search's start with no root built before it: its line,
+        #                          and the line before (None when that is the program's own)
         self.outcome = None      # a Search, or the NoSearch that says why there is none
+        self.questions = None    # the Questions read after a whole search
 
     def why_not(self):
         """The NoSearch of a session that ended before its search did."""
@@ -83,15 +99,19 @@ class _Session:
             return NoSearch("no completed search: no vertex count was accepted",
                             "no vertex count was accepted")
         if self.lost_root is not None and self.stage in (Stage.COUNT, Stage.REFUSED):
-            return _unread(f"line {self.lost_root} does not read as the program writes the "
-                           f"root of the search that follows it")
+            using, before = self.lost_root
+            if before is None:
+                return _unread(f"line {using} starts a search, but no line before it builds "
+                               f"its root")
+            return _unread(f"line {before} does not read as the program writes the root of "
+                           f"the search that follows it")
         if self.stage is Stage.COUNT:
             return NoSearch("no completed search: the session ended before its search",
                             "it ends before its search")
         if self.stage is Stage.ROOT and self.stray is not None:
             return _unread(f"line {self.stray} does not read as the program writes the start "
                            f"of the search from {self.root}")
-        if self.stage in (Stage.ROOT, Stage.REFUSED):
+        if self.stage is Stage.REFUSED or (self.stage is Stage.ROOT and not self.using):
             return NoSearch("no completed search: no root was accepted", "no root was accepted")
         if self.stage is Stage.BROKEN:
             return self.broken.refusal(self.root)
@@ -160,6 +180,11 @@ class _SessionReader:
         while pos < end:
             s = self.session
             stage = None if s is None else s.stage
+            if stage is Stage.QUESTIONS:
+                stop = self._questions(block, pos, end, markers)
+                if stop > pos:
+                    pos = stop
+                    continue  # else the line at pos may start a session: taken by line
             if stage in BY_LINE:
                 line_end = block.find(b"\n", pos, end)
                 complete = line_end >= 0
@@ -205,6 +230,16 @@ class _SessionReader:
                     return start
         return pos
 
+    def _questions(self, block, pos, end, markers):
+        """Hands the lines of block[pos:end] to the session's questions, up to the line where a
+        session may start, or one of a kind that only stands before a dump (KINDS[Stage.DONE]:
+        _trace_line takes it); returns where they end."""
+        at = markers.next(pos, KINDS[Stage.DONE])
+        stop = end if at >= end else block.rfind(b"\n", pos, at) + 1 or pos
+        self.line_number = self.session.questions.take_lines(block, pos, stop, self.line_number,
+                                                             self.at)
+        return stop
+
     def _session_line(self, text):
         """Starts a session when text is a banner or a whole NOTE line; says whether it was."""
         if text.endswith(BANNER):
@@ -230,6 +265,11 @@ class _SessionReader:
             return
         if s.outcome is None:
             s.outcome = s.why_not()
+        if s.questions is not None:
+            try:
+                s.outcome.questions = s.questions.end()
+            except NoSearch as refused:
+                s.outcome = refused
         if isinstance(s.outcome, NoSearch):
             self.failed, self.last = (s.line, s.outcome.note), s.outcome
         else:
@@ -245,7 +285,12 @@ class _SessionReader:
             s.stray, s.using, s.lost_root = None, False, None
         elif text == USING:
             if s.lost_root is None:
-                s.lost_root = self.at(self.line_number - 1)
+                start = block.rfind(b"\n", 0, pos - 1)  # the line feed that ends the one before
+                before = line_at(block, block.rfind(b"\n", 0, start) + 1, start)
+                ours = start < 0 or not before or LIST_LINE.match(before) or \
+                    before.startswith(AROUND_A_ROOT)
+                s.lost_root = (self.at(self.line_number),
+                               None if ours else self.at(self.line_number - 1))
         elif s.stage is not Stage.COUNT:
             pass
         elif text.endswith(LISTING_HEADER):
@@ -311,6 +356,14 @@ class _SessionReader:
         if s.stage is Stage.DUMP:
             self._dump(text, complete, line)
             return
+        if s.stage is Stage.QUESTIONS:
+            if self._session_line(text):
+                return
+            if _before_a_dump(text):
+                self._after_dump(text)
+            else:
+                s.questions.take(text, line)
+            return
         if self._session_line(text) or not complete:
             return  # a last line cut short holds nothing whole but a session's start
         try:
@@ -331,7 +384,7 @@ class _SessionReader:
         elif text.startswith(REJECTED):
             s.stage = Stage.REFUSED  # the program asks for another root
         elif text == USING and not s.using:
-            s.using = True
+            s.using, s.trace_line = True, line
         elif s.using and (text == ENQUEUE + b"%d" % s.root or
                           text.startswith((DEQUEUE, NEIGHBOURS, DUMP_HEADER))):
             s.stage, s.trace_line = Stage.SEARCH, line
@@ -383,12 +436,13 @@ class _SessionReader:
                 s.outcome = s.replay.finish(dump, line, graph, pairs)
             except NoSearch as refused:
                 s.outcome = refused
+            else:
+                s.stage, s.questions = Stage.QUESTIONS, Questions(s.outcome)
 
     def _after_dump(self, text):
-        """A line after a search's dump that the markers of Stage.DONE found, other than a
-        session's start. The session's questions (which vertex, and the answer) are to be read
-        here, with their markers added to KINDS[Stage.DONE]. The other lines found come only
-        before a dump: they are a later session's whose banner and count were lost."""
+        """A line after a search's dump, other than a session's start, of a kind that comes only
+        before a dump (KINDS[Stage.DONE], or _before_a_dump while the questions are read): a
+        later session's whose banner and count were lost."""
         line = self.at(self.line_number)
         self._close()
         self.session = s = _Session(line, Stage.LOST)
@@ -415,4 +469,9 @@ def parse(stream):
     raises NoSearch."""
     reader = _SessionReader()
     reader.read(stream)
-    return reader.result()
+    try:
+        return reader.result()
+    except NoSearch:
+        if reader.source.doubt is None:
+            raise
+        raise wrap_hint(*reader.source.doubt) from None  # the likelier cause

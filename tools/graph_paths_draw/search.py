@@ -51,7 +51,8 @@ class Search:
     with a < b (both orders draw the same listing): the pair that made each listing of the
     session from the one before, refused pairs left out, so that entering them again builds
     these very lists; None when the listings do not show them all. note is what the reader has
-    to say beside the search (a later session it could not draw), or None.
+    to say beside the search (a later session it could not draw), or None. questions are the
+    questions the session asked after it, each a questions.Question, checked against it.
     """
 
     def __init__(self, root, n, from_vertex, order, lists, discovered, pairs=None):
@@ -63,6 +64,7 @@ class Search:
         self.discovered = discovered
         self.pairs = pairs
         self.note = None
+        self.questions = []
 
     def distances(self):
         """Distance from the root of every reached vertex, by vertex id."""

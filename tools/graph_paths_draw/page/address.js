@@ -17,6 +17,9 @@
 //   practice  practice (1)
 //   ask       the kinds of question practice asks by steps, as names (record.js's KINDS
 //             judges them); null for none
+//   layers    the drawing in layers by distance (1)
+//   exercise  the exercise shown instead of the session, by New graph: its seed, as typed (the
+//             page refuses one that is not a seed)
 // stepOf(view) is the step field of a view of the page. here() and go(hash) are the browser's address, for the DOM layer: what it holds, and a
 // replacement of it that adds no entry to the history.
 const graphPathsAddress = (() => {
@@ -59,6 +62,8 @@ const graphPathsAddress = (() => {
     { name: "practice", ...flag },
     { name: "ask", missing: null, read: (text) => text.split(","),
       write: optional((kinds) => kinds.join(",")) },
+    { name: "layers", ...flag },
+    { name: "exercise", missing: null, read: (text) => text, write: optional(String) },
   ];
 
   function parse(hash) {

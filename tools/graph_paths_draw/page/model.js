@@ -170,9 +170,10 @@ const graphPathsModel = (() => {
       if (view.q === queueFront(view)) return words.queue_empty;
       return shortened(queueFront(view), view.q, "queue", "queue_long");
     }
-    // The queue as the strip shows it: its vertices, or its two ends and the gap between, each
-    // { v, fresh } or { gap: size }.
-    function queueItems(view) {
+    // The queue as the strip shows it: its vertices, or, when it is longer than twice ends
+    // (`shown` unless told), its ends first and last vertices and the gap between, each
+    // { v, fresh } or { gap: the count of those left out, text }.
+    function queueItems(view, ends = shown) {
       const front = queueFront(view);
       const back = view.q;
       const items = [];
@@ -180,12 +181,14 @@ const graphPathsModel = (() => {
       const add = (a, b) => {
         for (let i = a; i < b; i++) items.push({ v: order[i], fresh: i >= from });
       };
-      if (back - front <= 2 * shown) {
+      const side = Math.max(1, ends);
+      if (back - front <= 2 * side) {
         add(front, back);
       } else {
-        add(front, front + shown);
-        items.push({ gap: back - front, text: fill(words.strip_gap, { size: back - front }) });
-        add(back - shown, back);
+        const hidden = back - front - 2 * side;
+        add(front, front + side);
+        items.push({ gap: hidden, text: fill(words.strip_gap, { hidden }) });
+        add(back - side, back);
       }
       return items;
     }

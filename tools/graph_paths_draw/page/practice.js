@@ -71,6 +71,8 @@ const graphPathsPractice = ((Address, record) => {
     const i = search.position[v];
     if (i >= 0 && i < now.k) return wrong(search.fill("wrong_finished", { v, when: i + 1 }));
     if (i >= now.k && i < now.q) return wrong(search.fill("wrong_queued", { v, front }));
+    // One the search never reaches is not known to be so before its end: not discovered yet.
+    if (i < 0) return wrong(search.fill("wrong_not_discovered", { v }));
     return wrong(search.fill("wrong_undiscovered", { v }));
   }
   // The vertices chosen as those that the dequeue after step p discovers.

@@ -39,7 +39,14 @@
 //                                      the what-if's text, root chooser, Search and Back, in
 //                                      state.whatIf (whatif-state.js; null on a page without
 //                                      one)
-const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
+//   question { index }                 #questions: the walk back of question index (null: none)
+//   log { to }                         #log: a line chosen, the position it names
+//   layers                             the layers' switch
+//
+// state.lesson is the lesson's part (lesson-state.js): while a question is chosen, the steps'
+// messages (the buttons, the slider, Play and its timer, and so the keys) move along its walk
+// back, the search standing at its end, and Escape leaves it.
+const graphPathsUpdate = ((practice, whatIf, Address, Keys, record, lesson) => {
   const SPEEDS = [0.25, 0.5, 1, 2, 3];
 
   const end = (state) => state.search.end(state.detail);
@@ -220,12 +227,16 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
              speed: SPEEDS.includes(speed) ? speed : null, kinds: kindsOf(fields.ask) };
   }
   function address(state) {
+    const l = state.lesson;
     return Address.print({ ...whatIf.fields(state.whatIf),
                            step: Address.stepOf(state.search.viewAt(state.step, state.detail)),
                            speed: state.speed, detail: state.detail,
                            practice: state.practice,
                            ask: state.kinds.join() === record.DEFAULT_KINDS.join() ? null
-                                                                               : state.kinds });
+                                                                               : state.kinds,
+                           layers: l !== null && l.layers,
+                           exercise: l !== null && l.exercise !== null ? l.exercise.seed
+                                                                      : null });
   }
   function fromAddress(state, hash) {
     const fields = Address.parse(hash);
@@ -235,6 +246,9 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
       state = search === state.search ? { ...state, whatIf: moved }
         : setPractice({ ...withSearch({ ...state, whatIf: moved }, search), step: 0,
                         pathTo: null, playing: false, practice: false }, state.practice);
+    }
+    if (state.lesson && fields.layers !== state.lesson.layers) {
+      state = { ...state, lesson: { ...state.lesson, layers: fields.layers } };
     }
     const wanted = readAddress(state.search, fields);
     if (wanted.kinds.join() !== state.kinds.join()) state = setKinds(state, wanted.kinds);
@@ -247,8 +261,9 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
   }
 
   // The state of a page opened at the address hash; pairs, when given, the session's pairs as
-  // its listings show them added, for the what-if.
-  function initial(session, hash = "", pairs = null) {
+  // its listings show them added, for the what-if; questions, the session's questions, and
+  // exercise, the exercise the session is, if any (lesson-state.js).
+  function initial(session, hash = "", pairs = null, { questions = [], exercise = null } = {}) {
     const fields = Address.parse(hash);
     const opened = pairs === null ? null
                                   : whatIf.fromAddress(whatIf.open(session, pairs), fields);
@@ -257,8 +272,9 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
                    kinds: record.DEFAULT_KINDS, typed: NO_TYPING, tried: [], feedback: null,
-                   record: record.make(digest, whatIfText(opened)), records: {},
-                   whatIf: opened, focus: search.root, found: "" };
+                   record: record.make(digest, whatIfText(opened), exercise), records: {},
+                   whatIf: opened, focus: search.root, found: "",
+                   lesson: lesson.open(session, questions, exercise, fields.layers) };
     const wanted = readAddress(search, fields);
     const state = { ...base, detail: wanted.detail, step: wanted.step, speed: wanted.speed ?? 1,
                     kinds: wanted.kinds };
@@ -278,8 +294,36 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
       "find_none", { text: id, last: state.search.n - 1 }) };
   }
 
+  // A question's walk back: the steps' messages move along it.
+  const walking = (state) => state.lesson !== null && state.lesson.chosen !== null;
+  function walk(state, message) {
+    const l = state.lesson;
+    const at = { first: 0, back: l.at - 1, forward: l.at + 1, last: lesson.walkEnd(l),
+                 go: message.to, tick: state.playing ? l.at + 1 : l.at }[message.type];
+    if (message.type === "play") {
+      if (state.playing) return { ...state, playing: false };
+      return { ...state, playing: true,
+               lesson: l.at === lesson.walkEnd(l) ? lesson.walkTo(l, 0) : l };
+    }
+    const next = lesson.walkTo(l, at);
+    return { ...state, lesson: next, playing: state.playing && next.at < lesson.walkEnd(next) };
+  }
+  // A question chosen (or none): the search shown at its end, in practice once it is over.
+  function question(state, index) {
+    if (state.lesson === null || (state.practice && state.phase !== "finished") ||
+        (state.whatIf && state.whatIf.shown)) return state;
+    const chosen = lesson.choose(state.lesson, index);
+    if (chosen.chosen === null) return { ...state, lesson: chosen, playing: false };
+    return { ...go({ ...state, playing: false }, end(state)), lesson: chosen, pathTo: null };
+  }
+  const WALK_MESSAGES = new Set(["first", "back", "forward", "last", "go", "tick", "play"]);
+
   function update(state, message) {
     if (message.type.startsWith("what-if-") && !state.whatIf) return state;
+    if (walking(state) && WALK_MESSAGES.has(message.type)) return walk(state, message);
+    if (walking(state) && message.type === "vertex" && message.v === null) {
+      return question(state, null);
+    }
     switch (message.type) {
       case "first": return go(state, 0);
       case "back": return go(state, state.step - 1);
@@ -318,6 +362,12 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
       case "what-if-root": return { ...state, whatIf: whatIf.choose(state.whatIf, message.root) };
       case "what-if-run": return showWhatIf(state, whatIf.run(state.whatIf));
       case "what-if-back": return showWhatIf(state, whatIf.back(state.whatIf));
+      case "question": return question(state, message.index);
+      case "log": return go({ ...state, lesson: state.lesson && lesson.choose(state.lesson, null) },
+                            message.to);
+      case "layers":
+        return state.lesson ? { ...state, lesson: { ...state.lesson,
+                                                    layers: !state.lesson.layers } } : state;
       default: return state;
     }
   }
@@ -326,7 +376,8 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
   // that is another search.
   function showWhatIf(state, w) {
     const search = whatIf.searchOf(w);
-    const next = { ...state, whatIf: w };
+    const next = { ...state, whatIf: w,
+                   lesson: state.lesson && lesson.choose(state.lesson, null) };
     if (search === state.search) return next;
     return setPractice({ ...withSearch(next, search), step: 0, pathTo: null, playing: false,
                          focus: search.root, found: "", practice: false }, state.practice);
@@ -334,6 +385,12 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
 
   // What the page's controls show, worked out from the state: which buttons are disabled.
   function disabled(state) {
+    if (walking(state)) {
+      const { at } = state.lesson;
+      const last = lesson.walkEnd(state.lesson);
+      return { first: at === 0, back: at === 0, forward: at === last, last: at === last,
+               play: false };
+    }
     const last = end(state);
     return { first: state.step === 0, back: state.step === 0,
              forward: state.step === last || (state.practice && state.step === state.revealed &&
@@ -342,9 +399,10 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record) => {
              play: state.practice };
   }
 
-  return { SPEEDS, initial, update, address, disabled };
+  return { SPEEDS, initial, update, address, disabled, walking };
 })(...(typeof module === "object"
   ? [require("./practice.js"), require("./whatif-state.js"), require("./address.js"),
-     require("./keys.js"), require("./record.js")]
-  : [graphPathsPractice, graphPathsWhatIf, graphPathsAddress, graphPathsKeys, graphPathsRecord]));
+     require("./keys.js"), require("./record.js"), require("./lesson-state.js")]
+  : [graphPathsPractice, graphPathsWhatIf, graphPathsAddress, graphPathsKeys, graphPathsRecord,
+     graphPathsLessonState]));
 if (typeof module === "object") module.exports = graphPathsUpdate;
