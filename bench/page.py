@@ -7,8 +7,8 @@ writes for it, since its own session would be some 2 GB), in one run of headless
 prints the time the tool takes to write each page, and for each action two figures: the wall
 time until the page is painted, from the event to the second animation frame after it (the
 frame the change goes into and the one after it), and the main thread's CPU time (Chromium's
-own TaskDuration) from the event until the work it leaves for later frames is done (ten frames
-on, less what ten idle frames cost), each as a median and 90th percentile. The actions: the
+own TaskDuration) from the event until the work it leaves for later frames is done (forty frames
+on, less what forty idle frames cost), each as a median and 90th percentile. The actions: the
 opening (from the start of the navigation; its CPU is all the page's main thread did by then),
 a step of each kind (watching, the right arrow; one neighbour at a time; in practice a right
 answer, that is the vertex taken out, a vertex chosen, Check; and Show me), a slider jump,
@@ -39,7 +39,7 @@ from support.sessions import program_shaped_output  # noqa: E402
 SIZES = (30, 300, 3000, 10000)
 SETTLE = """
 const done = arguments[arguments.length - 1];
-let left = 10;
+let left = 40;
 const frame = () => (--left > 0 ? requestAnimationFrame(frame) : done(0));
 requestAnimationFrame(frame);
 """
@@ -117,7 +117,7 @@ class Page:
 
     def run(self, script, *args):
         """The painted time of one action, in ms; its main-thread CPU time, from the event to
-        ten frames on, less that of ten idle frames, goes into self.cpu_times."""
+        forty frames on, less that of forty idle frames, goes into self.cpu_times."""
         before = self.cpu()
         painted = self.driver.execute_async_script(script, *args)
         self.driver.execute_async_script(SETTLE)
@@ -200,6 +200,7 @@ def measure(driver, program, tool, scratch, n, steps, print_it):
         opened_cpu = times.setdefault("open", ([], []))[1]
         opened_cpu.append(page.opened_cpu)
     times["open"] = (opened, times["open"][1])
+    driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})  # the pages opened before, gone
     heap = page.metrics()
     last = len(did.order)
     timed(page, times, "step", lambda: [page.run(KEY, "ArrowRight")

@@ -5,8 +5,6 @@
 #include <iostream>
 #include <utility>
 
-LineWriter::LineWriter() : end(buffer) {}
-
 void LineWriter::entries(const Node* head) {
     char* at = end;
     char* const last = limit();

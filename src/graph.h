@@ -83,7 +83,7 @@ private:
 /// the stream in pieces of at most its size.
 class LineWriter {
 public:
-    LineWriter();
+    LineWriter() = default;
     LineWriter(const LineWriter&) = delete;  // end points into the writer's own buffer
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -116,8 +116,8 @@ private:
     char* limit() { return buffer + kCapacity; }
     char* spill(char* at);
 
-    char buffer[kCapacity];
-    char* end;
+    char buffer[kCapacity]{};
+    char* end = buffer;
 };
 
 #endif  // GRAPH_PATHS_GRAPH_H
