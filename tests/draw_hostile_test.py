@@ -401,6 +401,10 @@ CASES = [
      "line 163 " + WRAP, None),
     ("wrapped-wider-than-the-first-prompt", lambda: wrapped(program(path_of(40)), 120), "", "",
      0, "", "0\n└── 1\n    └── 2\n"),
+    ("wrapped-wide-where-one-line-may-have-been-cut",
+     lambda: wrapped(program(b"3\n0 1\n-1 -1\n0\n9\n"), 130), "", "", 1,
+     "line 24 is 130 characters long and line 25 continues it: was the capture wrapped? Capture "
+     "with script(1) or redirect the output to a file", None),
     # The lines a message names in a wrapped capture are the input's: a joined line by its
     # first, and the line right after one.
     ("wrapped-and-a-joined-line-damaged",
@@ -460,6 +464,9 @@ CASES = [
      lambda: program(TRIANGLE).replace(b"Building", b"Bxilding"), "", "", 1,
      "no completed search: line 26 does not read as the program writes the root of the search "
      "that follows it", None),
+    ("the-root-s-line-lost", lambda: lines_changed(TRIANGLE, 26, 26), "", "", 1,
+     "no completed search: line 26 starts a search, but no line before it builds its root",
+     None),
     ("the-count-line-lost", lambda: program(TRIANGLE).replace(
         b"? NOTE: All vertex IDs must be from zero to 2 (inclusive)", b"?"), "", "", 1,
      "no completed search: line 26 builds a root, but no line of the session of line 1 before "

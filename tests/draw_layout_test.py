@@ -461,13 +461,17 @@ class Progress(unittest.TestCase):
             f.write(TRIANGLE_AND_ONE)
         page = os.path.join(folder, "page.html")
         command = [LAUNCHER, "--html", *options, session]
-        if shifted and "libfaketime" not in os.environ.get("LD_PRELOAD", ""):
+        wrapped = shifted and "libfaketime" not in os.environ.get("LD_PRELOAD", "")
+        if wrapped:
             command = [FAKETIME, "2030-01-01", *command]  # unless the tests run under it
         pid, fd = pty.fork()
         if pid == 0:
             try:
                 # faketime's wrapper runs date(1); the fake dot comes first
                 os.environ["PATH"] = folder + (":/usr/bin:/bin" if shifted else "")
+                if wrapped:  # what a preload left that the tests no longer run under
+                    for name in [name for name in os.environ if name.startswith("FAKETIME")]:
+                        del os.environ[name]
                 out = os.open(page, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
                 os.dup2(out, 1)  # the page to a file, standard error the terminal
                 os.execv(command[0], command)

@@ -96,13 +96,22 @@ def main():
             facts = page._facts(searches[name])
             sessions.append({"search": facts["search"], "words": facts["words"],
                              "pairs": facts["whatIf"]["pairs"]})
+    # An exercise, as the teacher makes its session: --exercise's input run through the program.
+    made_input = run_command(args.tool, b"", "--exercise", "5", timeout=hang.bound(60)).stdout
+    outputs["exercise 5"] = output_of(args.program, made_input)
+    searches["exercise 5"] = tool.parse(io.BytesIO(outputs["exercise 5"]))
+    facts = page._facts(searches["exercise 5"])
+    sessions.append({"search": facts["search"], "words": facts["words"],
+                     "pairs": facts["whatIf"]["pairs"]})
     index = {name: i for i, name in enumerate(outputs)}
     practices = [(name, where, hash_, [] if ms == "-" else ms.split(), None if score == "-"
                   else score) for name, where, hash_, ms, score in rows(RECORDS, 5)]
     practices += [(f"practice case: {name}", where, hash_, ms, "page")
                   for name, where, hash_, ms, _ in table_cases()]
     runs = [{"session": index[where], "address": hash_,
-             "messages": [message(m) for m in ms], "pairs": sessions[index[where]]["pairs"]}
+             "messages": [message(m) for m in ms], "pairs": sessions[index[where]]["pairs"],
+             "exercise": {"seed": "5", "vertices": 8, "density": 25}
+             if where == "exercise 5" else None}
             for _, where, hash_, ms, _ in practices]
     texts = ["", "abc", "a" * 55, "a" * 56, "a" * 63, "a" * 64, "a" * 119, "a" * 1000,
              "vertex \u00e9\u4e2d\U0001f600\n" * 9]
@@ -166,6 +175,12 @@ def command_cases(args, outputs, made, folder):
     with open(foreign, "w", encoding="utf-8") as f:
         f.write(made["a larger graph"][1])
     r0, r1, r2 = paths.values()
+    exercise = os.path.join(folder, "exercise.out")
+    with open(exercise, "wb") as f:
+        f.write(outputs["exercise 5"])
+    exercise_record = os.path.join(folder, "exercise.txt")
+    with open(exercise_record, "w", encoding="utf-8") as f:
+        f.write(made["an exercise"][1])
     what_if = os.path.join(folder, "what-if.txt")
     with open(what_if, "w", encoding="utf-8") as f:
         f.write(made["a what-if's pairs"][1])
@@ -189,6 +204,10 @@ def command_cases(args, outputs, made, folder):
              f"{what_if}: steps 1 to 2 of 5: 1 of 2 steps right at the first try "
              "(this session's record)",
              "total: 1 record, 1 graded, 0 of another session, 0 damaged"], ""),
+        ("an exercise's record names the exercise", ["--grade", exercise, exercise_record], 0, [
+            f"{exercise_record}: steps 1 to 2 of 8: 0 of 2 steps right at the first try, 2 shown "
+            "(this session's record of the exercise --exercise 5 --vertices 8 --density 25)",
+            "total: 1 record, 1 graded, 0 of another session, 0 damaged"], ""),
         ("the table", ["--grade", "--format=tsv", session, r1, foreign], 1, [
             "\t".join(grade_header()),
             f"{r1}\tAda Lovelace\tthis\t\t2\t6\t1\t0\t\t\t\t\t\tsteps 5 to 6 of 6: 1 of 2 "

@@ -3,8 +3,8 @@
 on the sessions whose row of support/page.py's SESSIONS names these checks:
 
 - Each neighbour: every sub-step's looked-at marks, code lines, caption, states and queue; the
-  address K.J, clamped; the switch keeping the step; practice by sub-steps, by clicks and by
-  keys, Tab to the answers.
+  address K.J, clamped; End, Home, Last and First; the switch keeping the step; practice by
+  sub-steps, by clicks and by keys, Tab to the answers.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs.
 

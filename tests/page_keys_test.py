@@ -4,7 +4,8 @@ sessions whose row of support/page.py's SESSIONS names these checks:
 
 - Clicks and keys: paths only once known; every key with and without a modifier; Space and
   Enter on a focused button; focus kept when a button becomes disabled; vertices reached by
-  Tab; play, pause and the speed; the slider's ends; the address at and past its bounds.
+  Tab; play, pause and the speed; the slider's ends; the address at and past its bounds;
+  the zoom's keys, + with Shift too, and with Ctrl or Alt left to the browser.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs.
 

@@ -10,6 +10,8 @@ const page = path.resolve(__dirname, "..", "tools", "graph_paths_draw", "page");
 const Address = require(path.join(page, "address.js"));
 const Keys = require(path.join(page, "keys.js"));
 const Layout = require(path.join(page, "handout-layout.js"));
+const model = require(path.join(page, "model.js"));
+const WhatIf = require(path.join(page, "whatif.js"));
 
 const failures = [];
 let cases = 0;
@@ -94,7 +96,7 @@ for (const key of ["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape", "Ent
 const LAYOUTS = [
   // n, last, box, pages' panels, columns, arrays on their own page
   [6, 6, [300, 200], [4, 3], 2, false],
-  [12, 12, [500, 400], Array(13).fill(1), 1, false],
+  [12, 12, [500, 400], [1, 2, 2, 2, 2, 2, 2], 1, true],
   [3, 1, [120, 120], [2], 4, false],
   [100, 100, [1500, 1500], Array(48).fill(1), 1, true],
 ];
@@ -110,8 +112,53 @@ for (const [n, last, [width, height], pages, columns, own] of LAYOUTS) {
                                         plan.leftOut === null ? drawn.length : plan.leftOut.total],
         [0, last, true, last + 1]);
 }
-check("handout beyond the bound", Layout.plan({ n: Layout.TABLE_BOUND + 1, last: 100 },
-                                              { width: 900, height: 900 }, 14).table, true);
+// A drawing whose vertices stand apart prints smaller than one whose discs touch, as small
+// as ids of 8 pt allow, its discs grown to hold them and still apart: several panels a page
+// for the 41 vertices of a star, whose drawing is about 600 units wide.
+const PT = 96 / 72;
+for (const [box, radius, spacing] of [[[600, 600], 14, 48], [[600, 600], 14, 28],
+                                      [[900, 500], 17.4, 55], [[300, 300], 21.9, 64]]) {
+  const plan = Layout.plan({ n: 41, last: 41 }, { width: box[0], height: box[1] }, 14,
+                           { radius, spacing });
+  const { label, distance, scale } = plan.sizes;
+  const name = `handout ${box} r=${radius} apart ${spacing}`;
+  check(`${name}: ids of 8 pt, labels of 7`, [label * scale >= 8 * PT, distance * scale >= 7 * PT],
+        [true, true]);
+  check(`${name}: discs hold their ids and stand apart`,
+        [plan.sizes.radius >= radius * label / 14 - 1e-9, 2 * plan.sizes.radius <= spacing ||
+         scale >= 0.8], [true, true]);
+  if (spacing >= 48) check(`${name}: several a page`, plan.perPage >= 2, true);
+}
+// Beyond the bound: the tree as an outline, every reached vertex once, under the one it was
+// reached from, at its distance; the table of every step; 3,000 vertices in a few tens of
+// pages.
+const words = { shown: 10 };
+const tree = (n, seed) => {
+  let x = seed;
+  const random = (m) => { x = (x * 1103515245 + 12345) % 2147483648; return x % m; };
+  const pairs = [];
+  for (let v = 1; v < n; v++) pairs.push([v, random(v)]);
+  for (let i = 0; i < n / 4; i++) pairs.push([random(n), random(n)]);
+  return model.makeSearch(WhatIf.search(n, pairs, 0), words);
+};
+for (const search of [tree(151, 7), tree(3000, 3)]) {
+  const plan = Layout.plan(search, { width: 3000, height: 3000 }, 14, { radius: 22, spacing: 64 });
+  const lines = plan.tree.flat(2);
+  const steps = plan.steps.flat(2);
+  const above = [];
+  const wrong = lines.filter(({ v, depth }) => {
+    above[depth] = v;
+    return depth !== search.distance[v] || (depth > 0 && above[depth - 1] !== search.parent[v]);
+  });
+  check(`large handout of ${search.n}: the outline`, [plan.table, lines.length, wrong.length,
+                                                      new Set(lines.map((l) => l.v)).size],
+        [true, search.order.length, 0, search.order.length]);
+  check(`large handout of ${search.n}: the steps`, steps, [...Array(search.last + 1).keys()]);
+  if (search.n === 3000) {
+    check("3,000 vertices in a few tens of pages", plan.tree.length + plan.steps.length <= 40,
+          true);
+  }
+}
 check("left out", Layout.plan({ n: 100, last: 99 }, { width: 300, height: 200 }, 14).leftOut,
       { shown: 48, total: 100, ranges: "1, 3, 5, 7, 9-10, 12, 14, 16, 18, 20, 22, 24, 26, 28, " +
         "30-31, 33, 35, 37, 39, 41, 43, 45, 47, 49-50, 52, 54, 56, 58, 60, 62, 64, 66, 68-69, " +

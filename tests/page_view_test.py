@@ -9,7 +9,12 @@ is page_core_test.py's; the rest of the page's run in a browser is the other pag
 - The marks a screen reader tells: aria-current on the marked row, the entry looked at and
   the arrays' current column; the verdict of practice in a live region and the focus on the
   next action after Check, Yes, No and Show me; Find vertex moving the focus even to the
-  vertex that holds the drawing's tab stop.
+  vertex that holds the drawing's tab stop; the what-if's section inside a landmark, and its
+  banner no wider than the window; the focus ring clear of its vertex's distance label.
+- The first view at 1280 x 900: the root in view, the arrays above the fold, and at the end
+  the box of the pieces never reached whole, opened there or moved there.
+- The handout: a star's 43 steps several a page with ids of 8 pt, and a tree of 3,000
+  vertices in a few tens of pages, as an outline of the tree and a table of the steps.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs; exits 77, skipped,
 without Chromium.
@@ -36,6 +41,11 @@ PROJECT = os.path.dirname(HERE)
 
 def star(leaves):
     return program_shaped_output(leaves + 1, [(0, v) for v in range(1, leaves + 1)], 0)
+
+
+def tree(n, seed):
+    rng = random.Random(seed)
+    return program_shaped_output(n, [(v, rng.randrange(v)) for v in range(1, n)], 0)
 
 
 def random_graph(n, seed):
@@ -218,6 +228,134 @@ def check_strip(driver, page):
     return problems
 
 
+def check_what_if_frame(driver, page):
+    """While a what-if is shown, at 1280 px: nothing wider than the window, its banner
+    included, and every part of the what-if's section inside a landmark."""
+    driver.set_window_size(1280, 900)
+    open_at(driver, page, "#root=3&step=2")
+    seen = driver.execute_script("""
+      const landmark = "main, header, footer, nav, aside, section[aria-label], " +
+                       "section[aria-labelledby], [role=region][aria-label]";
+      const outside = [...document.querySelectorAll("#what-if *")]
+        .filter((el) => !el.closest(landmark)).length;
+      const banner = document.getElementById("what-if-banner").getBoundingClientRect();
+      return { outside, wide: document.documentElement.scrollWidth,
+               window: document.documentElement.clientWidth, banner: banner.right,
+               shown: !document.getElementById("what-if-banner").hidden };
+    """)
+    problems = []
+    if not seen["shown"]:
+        problems.append("no what-if shown")
+    if seen["outside"]:
+        problems.append(f"{seen['outside']} elements of the what-if lie outside every landmark")
+    if seen["wide"] > seen["window"] or seen["banner"] > seen["window"]:
+        problems.append(f"the page is {seen['wide']} px wide, its banner ends at "
+                        f"{seen['banner']}, in a window of {seen['window']}")
+    return problems
+
+
+def check_focus_ring(driver, page):
+    """On every vertex that takes the focus, its distance label lies clear of its focus ring."""
+    open_at(driver, page, "#step=11")
+    clashes = driver.execute_script("""
+      const out = [];
+      for (const g of document.querySelectorAll("#drawing g[data-vertex]")) {
+        g.focus();
+        const ring = g.querySelector(".focus-mark");
+        const label = g.querySelector("text.distance");
+        if (!ring || !label || label.textContent === "") continue;
+        const cx = Number(ring.getAttribute("cx")), cy = Number(ring.getAttribute("cy"));
+        const outer = Number(ring.getAttribute("r")) +
+                      parseFloat(getComputedStyle(ring).strokeWidth) / 2;
+        const b = label.getBBox();
+        const dx = Math.max(b.x - cx, 0, cx - (b.x + b.width));
+        const dy = Math.max(b.y - cy, 0, cy - (b.y + b.height));
+        if (Math.hypot(dx, dy) < outer) out.push(g.dataset.vertex);
+      }
+      return out;""")
+    return [f"the focus ring crosses the distance label of {v}" for v in clashes]
+
+
+def check_first_view(driver, page, end_whole):
+    """At 1280 x 900 the page opens with the root in the drawing's view and the arrays above
+    the fold; once the search is over (opened at its end, or moved there by End) the box of
+    the pieces never reached shows whole, its label too."""
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    driver.set_window_size(1280, 900)
+    problems = []
+    seen_js = """
+      const graph = document.getElementById("graph").getBoundingClientRect();
+      const inside = (el) => { if (!el) return true; const r = el.getBoundingClientRect();
+        return r.width > 0 && r.left >= graph.left - 1 && r.right <= graph.right + 1 &&
+               r.top >= graph.top - 1 && r.bottom <= graph.bottom + 1; };
+      const data = JSON.parse(document.getElementById("search-data").textContent);
+      const root = document.querySelector(`g[data-vertex="${data.search.root}"] .body`);
+      const piece = document.querySelector("#not-reached-piece[data-shown=yes]");
+      const arrays = document.getElementById("arrays-title").getBoundingClientRect();
+      return { root: inside(root), piece: piece ? inside(piece) : null,
+               arrays: arrays.bottom <= innerHeight };"""
+    for how in ("opened at #step=0", "opened at the end", "moved to the end"):
+        open_at(driver, page, "#step=0" if how != "opened at the end" else "#step=999")
+        if how == "moved to the end":
+            driver.find_element(By.ID, "last").send_keys(Keys.ENTER)
+        seen = driver.execute_script(seen_js)
+        if not seen["root"]:
+            problems.append(f"{how}: the root is out of the drawing's view")
+        if not seen["arrays"]:
+            problems.append(f"{how}: the arrays are below the fold")
+        if how != "opened at #step=0" and end_whole and seen["piece"] is not True:
+            problems.append(f"{how}: the box of the unreached is not whole in view: "
+                            f"{seen['piece']}")
+    return problems
+
+
+def pages_printed(driver, paper):
+    """The page printed on A4 or Letter, as the count of its PDF's pages."""
+    import base64
+    import re
+    from selenium.webdriver.common.print_page_options import PrintOptions
+    options = PrintOptions()
+    options.page_width, options.page_height = {"A4": (21.0, 29.7), "Letter": (21.59, 27.94)}[paper]
+    options.margin_top = options.margin_bottom = options.margin_left = options.margin_right = 1.2
+    pdf = base64.b64decode(driver.print_page(options))
+    return len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
+
+
+# The ids as printed on the handout's panels: their size in points, the least of them.
+PRINTED_IDS = """
+window.dispatchEvent(new Event("beforeprint"));
+const svgs = [...document.querySelectorAll("#handout figure svg")];
+let least = Infinity;
+for (const svg of svgs.slice(0, 3)) {
+  const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
+  const label = svg.querySelector("text.label");
+  least = Math.min(least, parseFloat(getComputedStyle(label).fontSize) * scale * 72 / 96);
+}
+return { panels: svgs.length, least,
+         outline: document.querySelectorAll("#handout .outline li").length,
+         rows: document.querySelectorAll("#handout .handout-steps tbody tr").length };
+"""
+
+
+def check_handout(driver, page, most_pages, vertices):
+    """The handout on A4 and Letter: at most most_pages pages; a small graph's panels with ids
+    of 8 pt or more, a large graph's tree whole in its outline and every step in its table."""
+    problems = []
+    open_at(driver, page, "#step=0")
+    for paper in ("A4", "Letter"):
+        count = pages_printed(driver, paper)
+        if count > most_pages:
+            problems.append(f"{paper}: {count} pages, more than {most_pages}")
+    seen = driver.execute_script(PRINTED_IDS)
+    if seen["panels"] and seen["least"] < 7.95:
+        problems.append(f"ids of {seen['least']:.1f} pt on the handout")
+    if not seen["panels"] and (seen["outline"] != vertices or seen["rows"] < vertices):
+        problems.append(f"the outline has {seen['outline']} of {vertices} vertices, the table "
+                        f"{seen['rows']} rows")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("program")
@@ -228,13 +366,19 @@ def main():
         print("SKIPPED: no Chromium")
         return SKIPPED
     from support.browser import start_browser
+
+    def example(name):
+        with open(os.path.join(PROJECT, "examples", name), "rb") as f:
+            return subprocess.run([args.program], input=f.read(), capture_output=True,
+                                  timeout=hang.bound(60)).stdout
     fixtures = {
         "star of 40 leaves": star(40),
         "random graph of 54": random_graph(54, 54),
         "random graph of 450": random_graph(450, 450),
-        "grid": subprocess.run([args.program], input=open(os.path.join(
-            PROJECT, "examples", "grid.txt"), "rb").read(), capture_output=True,
-            timeout=hang.bound(60)).stdout,
+        "tree of 3000": tree(3000, 3000),
+        "two pieces": example("two-pieces.txt"),
+        "an isolated root": program_shaped_output(5, [(1, 2), (2, 3), (3, 4)], 0),
+        "grid": example("grid.txt"),
     }
     checks = [
         ("star of 40 leaves", "lists follow", check_lists_follow),
@@ -244,6 +388,13 @@ def main():
         ("star of 40 leaves", "queue strip", check_strip),
         ("grid", "practice focus", check_practice_focus),
         ("grid", "find vertex", check_find),
+        ("grid", "what if in its frame", check_what_if_frame),
+        ("grid", "focus ring", check_focus_ring),
+        ("grid", "first view", lambda d, p: check_first_view(d, p, False)),
+        ("two pieces", "first view", lambda d, p: check_first_view(d, p, True)),
+        ("an isolated root", "first view", lambda d, p: check_first_view(d, p, True)),
+        ("star of 40 leaves", "handout", lambda d, p: check_handout(d, p, 12, 41)),
+        ("tree of 3000", "handout", lambda d, p: check_handout(d, p, 40, 3000)),
     ]
     checks = [c for c in checks if not args.only or args.only in c[1]]
     failures = 0

@@ -31,6 +31,15 @@ const core = require("../tools/graph_paths_draw/page/update.js");
 const Address = require("../tools/graph_paths_draw/page/address.js");
 
 const [program, drawer] = process.argv.slice(2, 4);
+// Every timeout is a guard against a hang, scaled for a slow or busy builder by the factor the
+// Python tests use, which support/hang.py works out (in thousandths).
+const hangScale = (() => {
+  const said = spawnSync("python3", ["-B", path.join(__dirname, "support", "hang.py"),
+    "--thousandths"], { encoding: "utf8" });
+  if (said.status !== 0) throw new Error(`support/hang.py: ${said.stderr || said.error}`);
+  return Number(said.stdout) / 1000;
+})();
+const bound = (milliseconds) => Math.ceil(milliseconds * hangScale);
 const option = (name, fallback) => {
   const at = process.argv.indexOf(name);
   return at < 0 ? fallback : Number(process.argv[at + 1]);
@@ -67,7 +76,8 @@ const differs = (what, got, expected) =>
 
 // The program on an input; the text is given to it as UTF-8.
 function run(input) {
-  const done = spawnSync(program, [], { input: Buffer.from(input, "utf8"), timeout: 30000 });
+  const done = spawnSync(program, [],
+    { input: Buffer.from(input, "utf8"), timeout: bound(30000) });
   if (done.error) throw done.error;
   return { status: done.status, output: done.stdout.toString("latin1") };
 }
@@ -301,7 +311,7 @@ function randomEdits(session) {
 // The page's data for the session that the text makes the program run, as the drawer writes
 // it into --html.
 function pageData(text) {
-  const drawn = spawnSync(drawer, ["--html"], { input: run(text).output, timeout: 60000 });
+  const drawn = spawnSync(drawer, ["--html"], { input: run(text).output, timeout: bound(60000) });
   if (drawn.status !== 0) throw new Error(`--html: status ${drawn.status} ${drawn.stderr}`);
   const data = /<script type="application\/json" id="search-data">(.*?)<\/script>/s
     .exec(drawn.stdout.toString());
@@ -357,7 +367,7 @@ function throughTheCore(session, whatIf) {
   if (w.shown === null) return [...problems, "no what-if shown"];
   const { status, output } = run(w.reproduce);
   if (status !== 0 || refusals(output).length) problems.push("the #reproduce text is refused");
-  const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: 60000 });
+  const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: bound(60000) });
   problems.push(...differs("captions", captions(state.search),
                            drawn.stdout.toString().replace(/\n$/, "").split("\n")));
   const opened = core.initial(model.makeSearch(data.search, data.words),
@@ -394,7 +404,7 @@ for (let i = 0; i < editCount; i++) {
     problems.push(...differs("refusals", refusals(output), []));
     const model = WhatIf.search(n, pairs, root);
     problems.push(...compareSearch(model, whatTheProgramDid(output)));
-    const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: 60000 });
+    const drawn = spawnSync(drawer, ["--steps"], { input: output, timeout: bound(60000) });
     if (drawn.status !== 0) problems.push(`--steps: status ${drawn.status} ${drawn.stderr}`);
     else problems.push(...compareSteps(model, drawn.stdout.toString()));
     const address = Address.print(WhatIf.encode(session, whatIf));

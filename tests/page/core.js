@@ -5,12 +5,12 @@
 //
 // usage: node core.js PAGE_FOLDER < runs.json > views.json
 //
-// Input: { sessions: [{ search, words }], runs: [{ session, address, messages, pairs }],
-// texts }, a message as update.js takes it, pairs (when given) the session's for its
-// what-if. Output: { sessions: [{ error } or { distance, watching, detail, cells }], runs:
-// [[snapshot after opening, after each message]], hashes (the SHA-256 of each of texts),
-// digests (each session's) }, where watching and detail hold every position of the mode and
-// cells the handout's table of the steps.
+// Input: { sessions: [{ search, words }], runs: [{ session, address, messages, pairs,
+// exercise }], texts }, a message as update.js takes it, pairs (when given) the session's for
+// its what-if, exercise (when given) the exercise it is. Output: { sessions: [{ error } or
+// { distance, watching, detail, cells }], runs: [[snapshot after opening, after each
+// message]], hashes (the SHA-256 of each of texts), digests (each session's) }, where watching
+// and detail hold every position of the mode and cells the handout's table of the steps.
 const path = require("path");
 
 const folder = path.resolve(process.argv[2]);
@@ -90,8 +90,8 @@ const sessions = input.sessions.map(({ search, words }) => {
     return { error: String(error.message) };
   }
 });
-const runs = (input.runs || []).map(({ session, address: hash, messages, pairs }) => {
-  let state = initial(searches[session], hash, pairs ?? null);
+const runs = (input.runs || []).map(({ session, address: hash, messages, pairs, exercise }) => {
+  let state = initial(searches[session], hash, pairs ?? null, { exercise: exercise ?? null });
   const out = [snapshot(state, messages.length === 0)];
   messages.forEach((message, i) => {
     state = update(state, message);

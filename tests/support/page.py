@@ -42,7 +42,6 @@ from .sessions import program_shaped_output, session, shaped_random_edges
 HERE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 PROJECT = os.path.dirname(HERE)
 WORDS = words_of()
-SHOWN = WORDS["shown"]  # the strip, like the caption, shows a longer queue by its ends
 STATE_WORDS = {state: WORDS[state] for state in LETTERS}
 STATES = {letter: state for state, letter in LETTERS.items()}
 SKIPPED = 77
@@ -82,6 +81,7 @@ const row = (name) => [...document.querySelectorAll(`#arrays td[data-row="${name
 const text = (id) => document.getElementById(id).textContent;
 return {vertices, edges,
         queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
+        queueGap: document.querySelector('#queue > .gap')?.textContent ?? null,
         queueNew: [...document.querySelectorAll('#queue > [data-new="yes"]')]
           .map(e => e.dataset.vertex),
         queueEmpty: getComputedStyle(document.getElementById('queue-empty')).display !== 'none',
@@ -169,25 +169,47 @@ class Search:
                                  "yes" if child in fresh and k > 0 else None]
         queue = list(position.queue)
         shown = [str(v) for v in queue]
-        if len(shown) > 2 * SHOWN:
-            shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
         d_row = [[str(v), str(distance[v]) if v in distance else "",
                   "yes" if v == current else None] for v in range(self.n)]
         from_row = [[str(v), str(self.from_vertex[v]) if v in distance or position.over
                      else "", "yes" if v == current else None] for v in range(self.n)]
-        return {"vertices": vertices, "edges": edges, "queue": shown,
-                "queueNew": [v for v in shown if v != "gap" and int(v) in fresh],
+        return {"vertices": vertices, "edges": edges, "queue": shown, "fresh": fresh,
                 "queueEmpty": not queue, "caption": self.lines[k],
                 "notReached": self.closing if position.over else "",
                 "counter": counter_of(k, self.last), "hash": f"#step={k}&speed=1",
                 "valuetext": counter_of(k, self.last), "d": d_row, "fromVertex": from_row,
-                "lists": {"current": [] if k == 0 else [position.current], "looking": []}}
+                "lists": {"current": [] if k == 0 or position.over else [position.current],
+                          "looking": []}}
+
+
+def strip_problems(got, queue, fresh, where):
+    """The queue strip shows as many of the queue as it has room for: the whole queue, or as
+    many vertices at each end, with the gap between them counting those left out; the vertices
+    queued at this step among them are marked new. queue is the whole queue, as ids."""
+    shown = got["queue"]
+    if "gap" in shown:
+        at = shown.index("gap")
+        head, tail = shown[:at], shown[at + 1:]
+        hidden = len(queue) - len(head) - len(tail)
+        gap = WORDS["strip_gap"].format(hidden=hidden)
+        right = (head and tail and hidden > 0 and head == queue[:len(head)] and
+                 tail == queue[-len(tail):] and got.get("queueGap", gap) == gap)
+    else:
+        right = shown == queue
+    problems = [] if right else [f"{where}: queue {str(shown)[:200]} "
+                                 f"(gap {got.get('queueGap')!r}), the queue is {queue[:40]}"]
+    if "queueNew" in got:
+        new = [v for v in shown if v != "gap" and int(v) in fresh]
+        if got["queueNew"] != new:
+            problems.append(f"{where}: queueNew {got['queueNew']}, expected {new}")
+    return problems
 
 
 def compare(driver, want, where):
     got = driver.execute_script(READ_PAGE)
     problems = []
-    for key in ("queue", "queueNew", "queueEmpty", "caption", "notReached", "counter", "hash",
+    problems += strip_problems(got, want["queue"], want["fresh"], where)
+    for key in ("queueEmpty", "caption", "notReached", "counter", "hash",
                 "valuetext", "d", "fromVertex", "edges", "lists"):
         if got[key] != want[key]:
             if isinstance(want[key], dict):
@@ -354,7 +376,7 @@ def state_of(driver):
 
 def check_keys(driver, search):
     """Every key with and without each modifier; Space and Enter on focused buttons; the
-    focus kept when a button becomes disabled."""
+    focus kept when a button becomes disabled; the zoom's keys."""
     problems = []
     middle = max(1, search.last // 2)
     speed = "&speed=1"
@@ -400,6 +422,31 @@ def check_keys(driver, search):
     press(driver, Keys.SPACE)
     if state_of(driver)[3] != "forward":
         problems.append("the focus leaves the toolbar when First becomes disabled")
+    return problems + check_zoom_keys(driver, search)
+
+
+def check_zoom_keys(driver, search):
+    """The zoom's keys: + and = zoom in and - out by a quarter, + with Shift too (it is Shift
+    and = on many keyboards), 0 fits; with Ctrl or Alt they are the browser's, and no zoom key
+    steps the search."""
+    problems = []
+    width = "return Number(document.getElementById('drawing').getAttribute('width'))"
+    cases = (("+", None, 1.25), ("+", Keys.SHIFT, 1.25), ("=", None, 1.25), ("-", None, 0.8),
+             ("+", Keys.CONTROL, 1), ("-", Keys.ALT, 1))
+    for key, modifier, factor in cases:
+        open_at(driver, search.url, "#step=1")
+        press(driver, "0", "-", "-")  # fitted, then out twice: neither bound is near
+        before = driver.execute_script(width)
+        if modifier is None:
+            press(driver, key)
+        else:
+            ActionChains(driver).key_down(modifier).send_keys(key).key_up(modifier).perform()
+        after = driver.execute_script(width)
+        if not before or abs(after / before - factor) > 0.01 or \
+                state_of(driver)[0] != "#step=1&speed=1":
+            problems.append(f"{key!r} with {modifier!r} changes the drawing's width from "
+                            f"{before} to {after} (expected {factor} times) at "
+                            f"{state_of(driver)[0]}")
     return problems
 
 
@@ -1120,6 +1167,7 @@ return {looking: looking.sort(), code, states, hash: location.hash,
         caption: document.getElementById('caption').textContent,
         counter: document.getElementById('counter').textContent,
         queue: [...document.querySelectorAll('#queue > *')].map(e => e.dataset.vertex ?? 'gap'),
+        queueGap: document.querySelector('#queue > .gap')?.textContent ?? null,
         slider: [document.getElementById('slider').value,
                  document.getElementById('slider').max], lists: READ_LISTS};
 """.replace("READ_LISTS", READ_LISTS)
@@ -1137,8 +1185,6 @@ def detail_want(search, i):
     current = search.order[int(name.split(".")[0]) - 1]
     looking = [] if w is None else sorted([str(w), f"{min(w, current)}-{max(w, current)}"])
     shown = [str(v) for v in queue]
-    if len(shown) > 2 * SHOWN:
-        shown = shown[:SHOWN] + ["gap"] + shown[-SHOWN:]
     j = int(name.split(".")[1])
     return {"looking": looking, "code": line, "caption": caption, "states": states,
             "counter": counter_of(name, search.last), "queue": shown,
@@ -1151,8 +1197,9 @@ def compare_detail(driver, search, i, where, practice=False):
     want = detail_want(search, i)
     want["hash"] += "&practice=1" if practice else ""
     problems = [f"{where}: {key} is {str(got[key])[:160]}, expected {str(want[key])[:160]}"
-                for key in ("looking", "code", "caption", "counter", "queue", "hash", "lists")
+                for key in ("looking", "code", "caption", "counter", "hash", "lists")
                 if got[key] != want[key]]
+    problems += strip_problems(got, want["queue"], (), where)
     wrong = sorted(v for v in want["states"] if got["states"].get(v) != want["states"][v])
     if wrong:
         problems.append(f"{where}: vertices {wrong[:4]} are "
@@ -1168,8 +1215,8 @@ def check_each_neighbour(driver, search):
     """One neighbour at a time: as many sub-steps as dequeues and entries of the dequeued
     vertices' lists, each looking at the right entry of the right list, with its caption,
     its code line, the vertices' states and the queue; forwards by the keyboard (sampled by
-    address in a large search), backwards by Back; #step=K.J opens there, clamped; the switch
-    keeps the step."""
+    address in a large search), backwards by Back; #step=K.J opens there, clamped; End, Home,
+    Last and First go to the last sub-step and to step 0; the switch keeps the step."""
     problems = []
     count = search.last + sum(len(ws) for ws in search.lists)
     if len(search.substeps) != count:
@@ -1203,6 +1250,13 @@ def check_each_neighbour(driver, search):
         open_at(driver, search.url, f"#step={fragment}&detail=1")
         i = 0 if want == "0" else names.index(want) + 1
         problems += compare_detail(driver, search, i, f"opened at #step={fragment}&detail=1")
+    for where, act, i in (("End", lambda: press(driver, Keys.END), count),
+                          ("Home", lambda: press(driver, Keys.HOME), 0),
+                          ("Last", lambda: driver.find_element(By.ID, "last").click(), count),
+                          ("First", lambda: driver.find_element(By.ID, "first").click(), 0)):
+        open_at(driver, search.url, f"#step={names[count // 2]}&detail=1")
+        act()
+        problems += compare_detail(driver, search, i, f"{where} one neighbour at a time")
     open_at(driver, search.url, f"#step={k}")
     driver.find_element(By.ID, "detail").click()
     problems += compare_detail(driver, search, names.index(f"{k}.{sizes[k]}") + 1,

@@ -133,9 +133,13 @@ WORDS = {
     "handout_per_page": "{per} steps a page, {columns} a row.",
     "handout_one_a_page": "One step a page: the graph is too large for more.",
     "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
-                     "every step, so the steps are a table, and the search tree is drawn "
-                     "once, as it is at the end.",
-    "handout_columns": "step|vertex|distance|reached|queue",
+                     "every step, so the search tree is printed as it is at the end, each "
+                     "vertex under the one it was reached from, with its distance (its depth "
+                     "in the tree: the array d; the vertex above it: fromVertex), and the "
+                     "steps are a table.",
+    "handout_tree": "The search tree",
+    "handout_steps": "The steps",
+    "handout_columns": "step|vertex|distance|reached|in the queue",
     "cells_list": "{list}",
     "cells_list_long": "{front}, ..., {back} ({size} in all)",
     "cells_none": "nothing new",

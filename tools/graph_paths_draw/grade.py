@@ -19,7 +19,7 @@ from .drawings import WORDS
 VERSION = "graph-paths-draw practice record 1"
 KINDS = ("dequeue", "discovered", "queue", "arrays")
 EACH_KINDS = ("dequeue", "look")
-LARGEST = 16 << 20  # no record the page writes comes near this many bytes
+LARGEST = 256 << 20  # the largest record read: a full practice of 3,000 steps is some MiB
 
 _STEP = re.compile(r"\d{1,9}\Z")
 _SUB = re.compile(r"\d{1,9}\.\d{1,9}\Z")
@@ -201,17 +201,19 @@ def _pairs_of(value, n, pairs):
 
 
 class Record:
-    """A record's text read: session (its digest), what_if (its fields, "" for none), name
-    ("" for none), events, each (line number, dict as record.js has it)."""
+    """A record's text read: session (its digest), exercise (its seed, vertices and density as
+    text, or None), what_if (its fields, "" for none), name ("" for none), events, each (line
+    number, dict as record.js has it)."""
 
-    def __init__(self, session, what_if, name, events):
-        self.session, self.what_if, self.name, self.events = session, what_if, name, events
+    def __init__(self, session, exercise, what_if, name, events):
+        self.session, self.exercise, self.what_if = session, exercise, what_if
+        self.name, self.events = name, events
 
 
 def read_record(data):
     """The record in the bytes data; raises Damaged."""
     if len(data) > LARGEST:
-        raise Damaged(1, f"{len(data)} bytes, more than any record")
+        raise Damaged(1, f"larger than the {LARGEST >> 20} MiB a record may be")
     try:
         source = data.decode("utf-8")
     except UnicodeDecodeError as error:
@@ -226,6 +228,10 @@ def read_record(data):
     if session is None:
         raise Damaged(2, "the second line is not the session's digest")
     i, fields, name = 2, "", ""
+    exercise = re.fullmatch(r"exercise (\d{1,20}) (\d{1,3}) (\d{1,3})", lines[i]) \
+        if i < len(lines) else None
+    if exercise:
+        i += 1
     if i < len(lines) and lines[i].startswith("what-if "):
         fields, i = lines[i][8:], i + 1
     if i < len(lines) and lines[i].startswith("name "):
@@ -242,7 +248,7 @@ def read_record(data):
     if lines[i] != f"end {_sha256(body)[:16]}":
         raise Damaged(i + 1, "the end line does not match the lines before it: the record was "
                              "changed after it was saved")
-    return Record(session.group(1), fields, name, events)
+    return Record(session.group(1), exercise and exercise.groups(), fields, name, events)
 
 
 def _event(line, number):
@@ -376,9 +382,9 @@ class Grade:
     session's), "damaged" or "unreadable"; line and why for the last three; name; the score's
     text and counts (None when nothing was asked)."""
 
-    def __init__(self, verdict, line=None, why="", name="", scored=None):
+    def __init__(self, verdict, line=None, why="", name="", scored=None, exercise=None):
         self.verdict, self.line, self.why = verdict, line, why
-        self.name, self.scored = name, scored
+        self.name, self.scored, self.exercise = name, scored, exercise
 
 
 def grade(session, data, pairs):
@@ -415,7 +421,7 @@ def grade(session, data, pairs):
         return Grade("damaged", damaged.line, damaged.why, record.name)
     scored = score(record, facts, lambda e: "right" if facts.right(
         e["at"], e["kind"], e["answer"]) else "wrong")
-    return Grade("this", name=record.name, scored=scored)
+    return Grade("this", name=record.name, scored=scored, exercise=record.exercise)
 
 
 VERDICTS = {"this": "this session's record", "other": "another session's record",
@@ -430,7 +436,11 @@ def text_line(name, g):
         return f"{name}: {VERDICTS[g.verdict]}, line {g.line}: {g.why}"
     who = f"{g.name}: " if g.name else ""
     what = g.scored[0] if g.scored else "nothing asked"
-    return f"{name}: {who}{what} ({VERDICTS[g.verdict]})"
+    of = ""
+    if g.exercise:
+        seed, vertices, density = g.exercise
+        of = f" of the exercise --exercise {seed} --vertices {vertices} --density {density}"
+    return f"{name}: {who}{what} ({VERDICTS[g.verdict]}{of})"
 
 
 def total_line(grades):

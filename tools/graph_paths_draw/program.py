@@ -145,7 +145,10 @@ class Markers:
 
     def next(self, pos, kinds):
         """The position of the first marker of the given kinds at or after pos, or end. A pair
-        prompt's position is that of its line's start, as is a listing line's."""
+        prompt's position is that of its line's start, as is a listing line's. The kinds found
+        by a pattern come last in kinds, and are looked for only before the first of the others:
+        what is kept for them is then where none stands before, which may be another kind's
+        line (whose reader passes over what it does not take)."""
         best = self.end
         for k in kinds:
             at = self.found[k]
@@ -158,8 +161,8 @@ class Markers:
                         at = self.end if at == 0 else at
                 elif k == self.ORPHAN or k == self.DUMP_LINE:
                     pattern = LIST_LINE if k == self.ORPHAN else DUMP_LINE
-                    match = pattern.search(self.block, pos, self.end)
-                    at = self.end if match is None else match.start()
+                    match = pattern.search(self.block, pos, best)
+                    at = best if match is None else match.start()
                 else:
                     at = self.block.find(self.TEXTS[k], pos, self.end)
                     at = self.end if at < 0 else at

@@ -19,7 +19,7 @@ from .program import (BANNER, BUILDING, BUILDING_REST, DEQUEUE, DUMP_ENTRIES, DU
                       ENQUEUE, HEAD, ID, LIST_LINE, LISTING_HEADER, NEIGHBOURS, NOTE, NOTE_REST,
                       PAIR_PROMPT, REJECTED, USING, Markers, after, entries, line_at, list_of)
 from .search import BrokenTrace, Listing, NoSearch, Replay, UnknownGraph
-from .source import BLOCK, Source, canonical
+from .source import BLOCK, Source, canonical, wrap_hint
 
 
 class Stage(enum.Enum):
@@ -49,6 +49,9 @@ KINDS = {None: STARTS, Stage.LOST: STARTS,
          # that come only before one
          Stage.DONE: STARTS + (M.HEADER, M.PROMPT, M.ROOT, M.USING, M.DUMP, M.DUMP_LINE)}
 BY_LINE = (Stage.ROOT, Stage.SEARCH, Stage.DUMP, Stage.QUESTIONS)
+# The program's lines that may stand before a root's line: when one stands before a search's
+# start, the root's line was lost, not changed.
+AROUND_A_ROOT = (b"Ready to perform", REJECTED, PAIR_PROMPT, LISTING_HEADER)
 
 
 def _before_a_dump(text):
@@ -76,9 +79,10 @@ class _Session:
         self.replay = None
         self.broken = None       # the BrokenTrace that broke its trace
         self.trace_line = None   # the last line of its trace taken
-        self.bad_count = None    # a count's line that does not read as the program's
-        self.ahead = None        # a root's line before any count, or
-        self.lost_root = None    # the line before a search's start where no root was built
+        self.bad_count = None    # a NOTE line that is no count as the program writes it
+        self.ahead = None        # a root's line before any count
+        self.lost_root = None    # a search's start with no root built before it: its line,
+        #                          and the line before (None when that is the program's own)
         self.outcome = None      # a Search, or the NoSearch that says why there is none
         self.questions = None    # the Questions read after a whole search
 
@@ -95,15 +99,19 @@ class _Session:
             return NoSearch("no completed search: no vertex count was accepted",
                             "no vertex count was accepted")
         if self.lost_root is not None and self.stage in (Stage.COUNT, Stage.REFUSED):
-            return _unread(f"line {self.lost_root} does not read as the program writes the "
-                           f"root of the search that follows it")
+            using, before = self.lost_root
+            if before is None:
+                return _unread(f"line {using} starts a search, but no line before it builds "
+                               f"its root")
+            return _unread(f"line {before} does not read as the program writes the root of "
+                           f"the search that follows it")
         if self.stage is Stage.COUNT:
             return NoSearch("no completed search: the session ended before its search",
                             "it ends before its search")
         if self.stage is Stage.ROOT and self.stray is not None:
             return _unread(f"line {self.stray} does not read as the program writes the start "
                            f"of the search from {self.root}")
-        if self.stage in (Stage.ROOT, Stage.REFUSED):
+        if self.stage is Stage.REFUSED or (self.stage is Stage.ROOT and not self.using):
             return NoSearch("no completed search: no root was accepted", "no root was accepted")
         if self.stage is Stage.BROKEN:
             return self.broken.refusal(self.root)
@@ -277,7 +285,12 @@ class _SessionReader:
             s.stray, s.using, s.lost_root = None, False, None
         elif text == USING:
             if s.lost_root is None:
-                s.lost_root = self.at(self.line_number - 1)
+                start = block.rfind(b"\n", 0, pos - 1)  # the line feed that ends the one before
+                before = line_at(block, block.rfind(b"\n", 0, start) + 1, start)
+                ours = start < 0 or not before or LIST_LINE.match(before) or \
+                    before.startswith(AROUND_A_ROOT)
+                s.lost_root = (self.at(self.line_number),
+                               None if ours else self.at(self.line_number - 1))
         elif s.stage is not Stage.COUNT:
             pass
         elif text.endswith(LISTING_HEADER):
@@ -371,7 +384,7 @@ class _SessionReader:
         elif text.startswith(REJECTED):
             s.stage = Stage.REFUSED  # the program asks for another root
         elif text == USING and not s.using:
-            s.using = True
+            s.using, s.trace_line = True, line
         elif s.using and (text == ENQUEUE + b"%d" % s.root or
                           text.startswith((DEQUEUE, NEIGHBOURS, DUMP_HEADER))):
             s.stage, s.trace_line = Stage.SEARCH, line
@@ -456,4 +469,9 @@ def parse(stream):
     raises NoSearch."""
     reader = _SessionReader()
     reader.read(stream)
-    return reader.result()
+    try:
+        return reader.result()
+    except NoSearch:
+        if reader.source.doubt is None:
+            raise
+        raise wrap_hint(*reader.source.doubt) from None  # the likelier cause

@@ -34,35 +34,46 @@ def canonical(block):
     return block[1:] if block[:1] == b" " else block
 
 
+def wrap_hint(line, width):
+    """The refusal of a capture whose line line, of width characters, may have been wrapped."""
+    return NoSearch(f"line {line} is {width} characters long and line {line + 1} continues it: "
+                    f"was the capture wrapped? Capture with script(1) or redirect the output to "
+                    f"a file")
+
+
 def _wrap_width(head):
-    """The width a capture was wrapped at, from its start, or None: the width of its first pair
-    prompt when that prompt is cut before its end and no whole line is longer; else, when that
-    prompt is whole, the width of the longest lines if each is continued on the next."""
+    """The width a capture was wrapped at, from its start, or None, and the line (from 1) that
+    may have been cut at the width of its longest lines when that is in doubt, or None: the
+    width of its first pair prompt when that prompt is cut before its end and no whole line is
+    longer; else, when that prompt is whole, the width of the longest lines if they are cut
+    there (_widest_cut)."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
     prompts = [line for line in lines if blanks_gone(line).startswith(PAIR_PROMPT[:14])
                or b"graph(ex: 6)? NOTE:" in blanks_gone(line)]
     if not prompts:
-        return None
+        return None, None
     if any(whole in blanks_gone(prompts[0]) for whole in (b"then return):", b"(inclusive)")):
         return _widest_cut(lines)
     width = len(prompts[0].decode("utf-8", "replace"))
     if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
            for line in lines):
-        return None
-    return width
+        return None, None
+    return width, None
 
 
 def _widest_cut(lines):
-    """The width of the longest of lines when they are cut there rather than ended, or None.
+    """The width of the longest of lines when they are cut there rather than ended, or None;
+    and, when one is cut but that is in doubt, that line (from 1) and the width, or None.
     A line ends there when the next is one the program writes. It is cut when the next is none
     the program writes and the logical line joined with it begins as one it writes: surely,
     when that is a list (a dump, a listing's line, a trace's) and the next holds ids alone.
-    They are cut when some surely are and no fewer are cut than end, or when more are cut
-    than end. A capture that is not wrapped has a line the program writes after each of its
-    longest, but where text was typed after one."""
+    They are cut when some surely are and no fewer are cut than end, or when two or more are
+    cut (the others end there by chance). A capture that is not wrapped has a line the program
+    writes after each of its longest, but where text was typed after one."""
     widths = [len(line.decode("utf-8", "replace")) for line in lines]
     width = max(widths, default=0)
     surely = cut = ended = 0
+    first = None  # the first line cut
     start = b""  # the logical line so far, when the line before was cut
     for i in range(len(lines) - 1):
         if widths[i] != width:
@@ -77,12 +88,15 @@ def _widest_cut(lines):
         elif joined.startswith(PROGRAM_LINES) or LIST_LINE.match(joined) or \
                 DUMP_START.match(joined):
             cut += 1
+            first = i + 1 if first is None else first
             surely += (DUMP_START.match(joined) or LIST_LINE.match(joined) or
                        joined.startswith(NEIGHBOURS[:15])) is not None and \
                 IDS.fullmatch(after) is not None
         else:
-            return None
-    return width if (surely and cut >= ended) or cut > ended else None
+            return None, None
+    if (surely and cut >= ended) or cut >= 2:
+        return width, None
+    return None, (first, width) if first is not None else None
 
 
 IDS = re.compile(rb"[-0-9, ]+")  # what is left of a list cut at a width
@@ -105,6 +119,7 @@ class Source:
         self.started = False
         self.width = None        # the width the capture was wrapped at, once known
         self.decided = False     # whether the start was looked at for a wrap
+        self.doubt = None        # a line that may have been cut at a width, and the width
         self.carry = b""         # a wrapped capture's last line, not whole yet
         self.pieces = []         # the lines of that capture's logical line so far
         self.joined = array("q")  # the reader's line numbers after which lines were joined
@@ -137,7 +152,7 @@ class Source:
                 data = self.decoder.decode(data, eof).encode("utf-8", "replace")
             if not self.decided and data:
                 self.decided = True
-                self.width = _wrap_width(data[:HEAD_SIZE])
+                self.width, self.doubt = _wrap_width(data[:HEAD_SIZE])
             if self.width is not None:
                 data = self._unwrapped(data, eof)
             if data or eof:
@@ -165,10 +180,7 @@ class Source:
                         self.pieces.append(line)
                         self.joined.append(self.physical - 1 - len(self.joined))
                         continue
-                    raise NoSearch(f"line {self.physical - 1} is {width} characters long and "
-                                   f"line {self.physical} continues it: was the capture "
-                                   f"wrapped? Capture with script(1) or redirect the output "
-                                   f"to a file")
+                    raise wrap_hint(self.physical - 1, width)
                 out.append(b"".join(self.pieces) + b"\n")
             self.pieces = [line]
         if eof and self.pieces:

@@ -265,6 +265,43 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     if (piece) piece.dataset.shown = view.over ? "yes" : "no";
   }
 
+  // The distance label of the vertex with the focus ring stands clear of the ring, out along
+  // its own direction, while the vertex has the focus: the ring, wide, would cross it.
+  const CLEAR = RINGS["focus-mark"] + 4; // the ring's outer edge and a little, from the disc
+  let moved = null; // { label, v, dx, dy }: the label moved out, and where it stood from v
+  function putBack() {
+    if (moved) {
+      moved.label.setAttribute("x", (xy[2 * moved.v] + moved.dx).toFixed(1));
+      moved.label.setAttribute("y", (xy[2 * moved.v + 1] + moved.dy).toFixed(1));
+      moved = null;
+    }
+  }
+  function clearLabel(v) {
+    putBack();
+    const label = vertexEls[v].querySelector("text.distance");
+    if (!label) return;
+    const [x, y] = [xy[2 * v], xy[2 * v + 1]];
+    const [lx, ly] = [Number(label.getAttribute("x")), Number(label.getAttribute("y"))];
+    const away = Math.hypot(lx - x, ly - y);
+    if (away === 0) return;
+    const [ux, uy] = [(lx - x) / away, (ly - y) / away];
+    // How far the label's box reaches back towards the vertex from its centre, at its size.
+    const half = { w: LABEL.width * Math.max(4, label.textContent.length) / 2, h: LABEL.height };
+    const needed = radius + CLEAR + half.w * Math.abs(ux) + half.h * Math.abs(uy);
+    if (away >= needed) return;
+    moved = { label, v, dx: lx - x, dy: ly - y };
+    label.setAttribute("x", (x + ux * needed).toFixed(1));
+    label.setAttribute("y", (y + uy * needed).toFixed(1));
+  }
+  // A distance label's size in the drawing's units: a character's width at most, and half its
+  // height (as the drawer places them).
+  const LABEL = { width: 8.5, height: 8 };
+  svg.addEventListener("focusin", (event) => {
+    const g = event.target.closest("g[data-vertex]");
+    if (g) clearLabel(Number(g.dataset.vertex));
+  });
+  svg.addEventListener("focusout", putBack);
+
   // The drawing's one tab stop, on vertex v; the focus follows it when it is in the drawing or
   // in #find-vertex.
   function focus(v) {
@@ -287,7 +324,9 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   }
 
   // A copy of the drawing in the looks of view, for paper: no ids, no tab stops, no names;
-  // sizes gives its labels' sizes, label and distance, in the drawing's units.
+  // sizes gives its labels' sizes, label and distance, and the discs' radius that holds its
+  // ids (0: the drawing's own), in the drawing's units. Larger discs push each distance label
+  // out along its own direction.
   function copy(search, view, sizes) {
     const out = svg.cloneNode(true);
     for (const el of out.querySelectorAll("[id], [tabindex]")) {
@@ -299,10 +338,23 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     out.setAttribute("aria-hidden", "true");
     out.style.setProperty("--label-size", `${sizes.label.toFixed(1)}px`);
     out.style.setProperty("--distance-size", `${sizes.distance.toFixed(1)}px`);
+    const grown = Math.max(0, (sizes.radius || radius) - radius);
+    const further = grown + Math.max(0, sizes.distance - 12) / 2;
     out.querySelectorAll("g[data-vertex]").forEach((g, v) => {
       g.removeAttribute("aria-label");
       g.removeAttribute("aria-description");
       paintVertex(search, g, v, view, { path: false, chosen: false, name: false });
+      if (!grown) return;
+      for (const circle of g.querySelectorAll("circle")) {
+        circle.setAttribute("r", (Number(circle.getAttribute("r")) + grown).toFixed(1));
+      }
+      const label = g.querySelector("text.distance");
+      const [x, y] = [xy[2 * v], xy[2 * v + 1]];
+      const dx = Number(label.getAttribute("x")) - x;
+      const dy = Number(label.getAttribute("y")) - y;
+      const away = Math.hypot(dx, dy) || 1;
+      label.setAttribute("x", (x + dx * (away + further) / away).toFixed(1));
+      label.setAttribute("y", (y + dy * (away + further) / away).toFixed(1));
     });
     const noPath = new Set();
     for (const line of out.querySelectorAll("line[data-edge]:not([data-removed])")) {

@@ -5,10 +5,12 @@
 //
 // The handout draws one panel per step (at most PANELS: the first, the last and evenly spaced
 // ones between), each the drawing in that step's looks with its queue and its line, then the
-// arrays at the last step. The panels are as large as the paper needs for vertex ids of 8 pt
-// and distance labels of 7 pt (on A4 and on Letter alike), and as many go on a page as fit:
-// one a page for a large drawing. A graph of more than TABLE_BOUND vertices prints a table of
-// the steps instead, with one drawing of the finished search tree.
+// arrays at the last step. The panels are as small as vertex ids of 8 pt and distance labels
+// of 7 pt allow (on A4 and on Letter alike), the vertices' discs grown on paper to hold their
+// ids where the drawing leaves room between them, and as many go on a page as fit. A graph of
+// more than TABLE_BOUND vertices prints the search tree itself instead, as an outline (each
+// vertex under the one it was reached from, with its distance), and a table of the steps,
+// each in blocks side by side, so that a few thousand vertices take a few tens of pages.
 const graphPathsHandoutLayout = (() => {
   const PANELS = 48;
   const TABLE_BOUND = 150;
@@ -34,43 +36,92 @@ const graphPathsHandoutLayout = (() => {
     }
     return out.map(([a, b]) => (a === b ? `${a}` : `${a}-${b}`)).join(", ");
   }
-  // How the panels go on paper, for a drawing of box's width and height and room taken on the
-  // first page above them: the columns a row and rows a page, the drawing's scale and a
-  // panel's height; the labels' sizes, in the drawing's units, that print at 8 and 7 pt.
-  function sizes(box, room) {
-    const { width, gap, pad, below } = PAPER;
-    const height = PAPER.height - room; // the first page holds the legend too
-    const least = 0.8; // the scale at which ids of 14 units print at 8 pt and more
+  // The least scale of a drawing whose vertices have discs of radius, ids of 14 units, and
+  // centres spacing apart at the least: ids of 8 pt at 0.8, or smaller where the discs can
+  // grow to hold ids of 8 pt and still stand apart.
+  const ID = 8.2 * PT; // an id's size on paper, in CSS pixels: a little over 8 pt
+  function leastScale({ radius, spacing }) {
+    if (!(radius > 0 && spacing > 0)) return 0.8;
+    return Math.min(0.8, Math.max(0.3, ID * 2 * radius / (14 * 0.9 * spacing)));
+  }
+  // How the panels go on paper, for a drawing of box's width and height, its vertices as
+  // geometry says ({ radius, spacing }), and room taken on the first page above them: the
+  // columns a row and rows a page, the drawing's scale and a panel's height; in the drawing's
+  // units, the labels' sizes that print at 8 and 7 pt and the discs' radius that holds them.
+  function sizes(box, room, geometry = {}) {
+    const { width, height, gap, pad, below } = PAPER;
+    const least = leastScale(geometry);
     const columns = Math.max(1, Math.min(4, Math.floor((width + gap) /
                                                       (box.width * least + 2 * pad + gap))));
     const inner = (width - (columns - 1) * gap) / columns - 2 * pad;
-    // As many rows as fit at the least scale, drawn as large as those rows leave room for.
-    const rowsAt = (scale) => Math.max(1, Math.floor((height + gap) /
-                                                     (box.height * scale + below + 2 * pad + gap)));
-    const rows = rowsAt(Math.min(least, inner / box.width));
+    // As many rows as fit at the least scale, drawn as large as those rows leave room for;
+    // the first page, which holds the legend too, as many of those as fit below it.
+    const rowsIn = (room, tall) => Math.max(1, Math.floor((height - room + gap) / (tall + gap)));
+    const rows = rowsIn(0, box.height * Math.min(least, inner / box.width) + below + 2 * pad);
     const scale = Math.min(inner / box.width, 1.1,
                            ((height + gap) / rows - gap - below - 2 * pad) / box.height);
     const tall = box.height * scale + below + 2 * pad;
-    return { columns, rows, scale, tall, label: Math.max(14, 8.2 * PT / scale),
-             distance: Math.max(12, 7.2 * PT / scale) };
+    const label = Math.max(14, ID / scale);
+    return { columns, rows, rowsFirst: rowsIn(room, tall), scale, tall, label,
+             distance: Math.max(12, 7.2 * PT / scale),
+             radius: geometry.radius ? geometry.radius * label / 14 : 0 };
   }
 
-  // The handout of a search ({ n, last }) whose drawing is box ({ width, height }), with a
-  // legend of legendLines looks:
-  //   { table: true, bound, sizes }: the steps as a table, the tree drawn once at sizes;
+  // The search tree as an outline: every reached vertex, the root first, each followed by the
+  // vertices it reached, in the order it reached them (a depth-first walk), with its depth,
+  // which is its distance.
+  function outline(search) {
+    const { order, parent, root } = search;
+    const children = new Map(order.map((v) => [v, []]));
+    for (const v of order) if (v !== root) children.get(parent[v]).push(v);
+    const lines = [];
+    const stack = [[root, 0]];
+    while (stack.length) {
+      const [v, depth] = stack.pop();
+      lines.push({ v, depth });
+      const kids = children.get(v);
+      for (let i = kids.length - 1; i >= 0; i--) stack.push([kids[i], depth + 1]);
+    }
+    return lines;
+  }
+  // A large graph's handout: blocks of LINES lines of the outline, TREE_BLOCKS a page, then
+  // blocks of ROWS steps of the table, TABLE_BLOCKS a page; each item a vertex's line or a
+  // step, as pages of blocks.
+  const LARGE = { lines: 62, treeBlocks: 4, rows: 54, tableBlocks: 3 };
+  function paged(items, size, perPage) {
+    const blocks = [];
+    for (let i = 0; i < items.length; i += size) blocks.push(items.slice(i, i + size));
+    const pages = [];
+    for (let i = 0; i < blocks.length; i += perPage) pages.push(blocks.slice(i, i + perPage));
+    return pages;
+  }
+
+  // The handout of a search (model.js's, or { n, last } and for a large one order, parent and
+  // root) whose drawing is box ({ width, height }) with its vertices as geometry says
+  // ({ radius, spacing }), with a legend of legendLines looks:
+  //   { table: true, bound, tree, steps, columns }: a large graph's, tree the outline's pages
+  //   of blocks of { v, depth }, steps the table's pages of blocks of steps, columns the
+  //   blocks a page of each;
   //   { table: false, sizes, pages, perPage, leftOut, arraysOwnPage }: pages, the steps drawn
   //   on each page; perPage, the panels a page says it holds; leftOut, null or { shown, total,
   //   ranges } of the steps left out; arraysOwnPage, whether the arrays go on a page of their
   //   own, when the last panels' page has no room left for them.
-  function plan({ n, last }, box, legendLines) {
+  function plan(search, box, legendLines, geometry = {}) {
+    const { n, last } = search;
+    if (n > TABLE_BOUND) {
+      return { table: true, bound: TABLE_BOUND,
+               tree: paged(outline(search), LARGE.lines, LARGE.treeBlocks),
+               steps: paged([...Array(last + 1).keys()], LARGE.rows, LARGE.tableBlocks),
+               columns: { tree: LARGE.treeBlocks, steps: LARGE.tableBlocks } };
+    }
     // Above the first page's panels, the legend: a line for every two of its looks, about.
     const room = 24 * Math.ceil(legendLines / 2) + 12;
-    const fit = sizes(box, room);
-    if (n > TABLE_BOUND) return { table: true, bound: TABLE_BOUND, sizes: fit };
+    const fit = sizes(box, room, geometry);
     const steps = shownSteps(last);
     const per = fit.columns * fit.rows;
-    const pages = [];
-    for (let i = 0; i < steps.length; i += per) pages.push(steps.slice(i, i + per));
+    const first = fit.columns * fit.rowsFirst;
+    const pages = [steps.slice(0, first)];
+    for (let i = first; i < steps.length; i += per) pages.push(steps.slice(i, i + per));
     let leftOut = null;
     if (steps.length < last + 1) {
       const shown = new Set(steps);
@@ -84,6 +135,7 @@ const graphPathsHandoutLayout = (() => {
              arraysOwnPage: used + needed > PAPER.height };
   }
 
-  return { PANELS, TABLE_BOUND, PAPER, PT, shownSteps, ranges, sizes, plan };
+  return { PANELS, TABLE_BOUND, PAPER, PT, LARGE, shownSteps, ranges, leastScale, sizes,
+           outline, plan };
 })();
 if (typeof module === "object") module.exports = graphPathsHandoutLayout;

@@ -1,10 +1,24 @@
 "use strict";
 // The handout's printer: it prints, into #handout, the layout that handout-layout.js plans
 // for the search shown, with the drawing painter's copies of the drawing and the queue strip's
-// items. Made when the page is printed.
-function graphPathsHandout(drawing, strip) { // eslint-disable-line no-unused-vars
+// items, or for a large graph the search tree as an outline and the table of the steps. Made
+// when the page is printed.
+function graphPathsHandout(data, drawing, strip) { // eslint-disable-line no-unused-vars
   const $ = (id) => document.getElementById(id);
   const box = $("drawing").viewBox.baseVal;
+  const Layout = graphPathsHandoutLayout;
+  // The vertices' discs and the least distance between two of their centres, for a graph
+  // small enough to draw at every step.
+  function geometry(n) {
+    const { xy, radius } = data;
+    let spacing = Infinity;
+    for (let u = 0; u < n; u++) {
+      for (let v = u + 1; v < n; v++) {
+        spacing = Math.min(spacing, Math.hypot(xy[2 * u] - xy[2 * v], xy[2 * u + 1] - xy[2 * v + 1]));
+      }
+    }
+    return { radius, spacing: Number.isFinite(spacing) ? spacing : 0 };
+  }
   const element = (tag, props) => Object.assign(document.createElement(tag), props);
 
   // The printed legend: the looks that print (no marks of a pointer, a key or practice, and
@@ -19,16 +33,21 @@ function graphPathsHandout(drawing, strip) { // eslint-disable-line no-unused-va
     }
     return legend;
   }
-  function stepsTable(search) {
+  // The steps' table, of the steps given: each step's parts as --steps says them, the queue
+  // by its length.
+  function stepsTable(search, steps) {
     const table = element("table", { className: "handout-steps" });
     const head = table.createTHead().insertRow();
     for (const name of search.words.handout_columns.split("|")) {
       head.append(element("th", { scope: "col", textContent: name }));
     }
     const body = table.createTBody();
-    for (let k = 0; k <= search.last; k++) {
+    for (const k of steps) {
       const tr = body.insertRow();
-      for (const cell of search.stepCells(k)) tr.insertCell().textContent = cell;
+      const cells = search.stepCells(k);
+      const view = search.stepView(k);
+      cells[4] = String(view.q - view.k);
+      for (const cell of cells) tr.insertCell().textContent = cell;
     }
     return table;
   }
@@ -50,22 +69,51 @@ function graphPathsHandout(drawing, strip) { // eslint-disable-line no-unused-va
     }
     return arrays;
   }
-  // A panel: the drawing at view, and its line with the closing line once the search is over.
+  // A panel: the drawing at view, its queue, and its line with the closing line once the
+  // search is over.
   function figure(search, view, sizes, queue) {
-    const out = element("figure", { className: queue ? "panel" : "panel tree" });
+    const out = element("figure", { className: "panel" });
     const copy = drawing.copy(search, view, sizes);
     const closing = search.notReached(view);
     const caption = element("figcaption", {
       textContent: search.caption(view) + (closing ? `; ${closing}` : "") });
-    if (!queue) {
-      copy.classList.add("tree-only");
-      out.append(copy, caption);
-      return out;
-    }
     copy.style.setProperty("width", `${(box.width * sizes.scale).toFixed(1)}px`);
     const strip = element("ol", { className: "queue" });
     strip.append(...queue);
     out.append(copy, strip, caption);
+    return out;
+  }
+
+  // A large graph's handout: the tree as an outline, then the table of the steps, each in
+  // pages of blocks side by side.
+  function large(search, plan) {
+    const out = [];
+    const distance = (v) => search.fill("distance_label", { d: search.distance[v] });
+    const tree = plan.tree.map((blocks) => {
+      const page = element("div", { className: "outline-page" });
+      page.style.setProperty("--columns", String(plan.columns.tree));
+      for (const block of blocks) {
+        const list = element("ol", { className: "outline" });
+        for (const { v, depth } of block) {
+          const li = element("li", { textContent: `${v} ${distance(v)}` });
+          li.dataset.vertex = String(v);
+          li.style.setProperty("--depth", String(Math.min(depth, 12)));
+          list.append(li);
+        }
+        page.append(list);
+      }
+      return page;
+    });
+    const closing = search.notReached(search.stepView(search.last));
+    out.push(element("h2", { textContent: search.words.handout_tree }), ...tree);
+    if (closing) out.push(element("p", { className: "closing", textContent: closing }));
+    out.push(element("h2", { className: "steps-title", textContent: search.words.handout_steps }));
+    for (const blocks of plan.steps) {
+      const page = element("div", { className: "steps-page" });
+      page.style.setProperty("--columns", String(plan.columns.steps));
+      for (const block of blocks) page.append(stepsTable(search, block));
+      out.push(page);
+    }
     return out;
   }
 
@@ -74,17 +122,17 @@ function graphPathsHandout(drawing, strip) { // eslint-disable-line no-unused-va
     if (printed === search) return;
     printed = search;
     const legend = legendOf(search);
-    const plan = graphPathsHandoutLayout.plan(search, box, legend.children.length);
+    const plan = Layout.plan(search, box, legend.children.length,
+                             search.n > Layout.TABLE_BOUND ? {} : geometry(search.n));
     const { sizes } = plan;
     const parts = [element("h1", { textContent: document.title })];
-    const arrays = arraysSection(search);
     if (plan.table) {
       parts.push(element("p", { className: "per-page", textContent: search.fill(
-        "handout_table", { n: search.n, bound: plan.bound }) }), stepsTable(search), legend,
-                 figure(search, search.stepView(search.last), sizes, null), arrays);
+        "handout_table", { n: search.n, bound: plan.bound }) }), ...large(search, plan));
       $("handout").replaceChildren(...parts);
       return;
     }
+    const arrays = arraysSection(search);
     parts.push(element("p", { className: "per-page", textContent: plan.perPage === 1
       ? search.words.handout_one_a_page
       : search.fill("handout_per_page", { per: plan.perPage, columns: sizes.columns }) }));

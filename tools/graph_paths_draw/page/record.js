@@ -4,10 +4,13 @@
 // the same way, word for word). update.js keeps a record in the state and adds to it; the
 // score the page shows is worked out from the record alone.
 //
-// A record is { session, whatIf, name, events }:
+// A record is { session, exercise, whatIf, name, events }:
 //   session  the digest of the search practised: SHA-256, in hex, of the session's five facts
 //            as factsText writes them, and when a what-if changed them, of that digest and the
 //            what-if's fields (sessionDigest);
+//   exercise the exercise the session is ({ seed, vertices, density }, as --exercise makes
+//            it), or null: it is in the session's facts already, and names the input that
+//            makes the session again;
 //   whatIf   the what-if's fields of the address ("" for the session's own search);
 //   name     what the student typed as a name ("" for none);
 //   events   in the order they happened, each one line of the text:
@@ -25,7 +28,8 @@
 //   A position is named as the page names it: K by steps, K.J one neighbour at a time.
 //
 // The text (text, parse): plain lines, a version line first, then
-//   session HEX, what-if FIELDS (when there is one), name NAME (when there is one), the events
+//   session HEX, exercise SEED VERTICES DENSITY (when there is one), what-if FIELDS (when there
+//   is one), name NAME (when there is one), the events
 //   ("on 0 steps dequeue,discovered", "off 5", "back 3", "4 dequeue 2 right",
 //   "4 discovered 3,4 right", "4 queue 3,4 wrong", "4 arrays d[3]=2,fromVertex[3]=1 right",
 //   "5.1 look yes right", "6 shown"), and last "end HEX", the first 16 hex digits of the
@@ -99,8 +103,11 @@ const graphPathsRecord = (() => {
     return whatIf === "" ? own : sha256(`${own}\nwhat-if ${whatIf}\n`);
   }
 
-  function make(session, whatIf = "") {
-    return { session, whatIf, name: "", events: [] };
+  function make(session, whatIf = "", exercise = null) {
+    return { session, exercise: exercise && { seed: String(exercise.seed),
+                                              vertices: exercise.vertices,
+                                              density: exercise.density },
+             whatIf, name: "", events: [] };
   }
   const add = (record, event) => ({ ...record, events: [...record.events, event] });
   // A name as the text keeps it: one line, no controls, at most 100 characters.
@@ -132,6 +139,8 @@ const graphPathsRecord = (() => {
   }
   function text(record) {
     const lines = [VERSION, `session ${record.session}`];
+    const e = record.exercise;
+    if (e) lines.push(`exercise ${e.seed} ${e.vertices} ${e.density}`);
     if (record.whatIf) lines.push(`what-if ${record.whatIf}`);
     if (record.name) lines.push(`name ${record.name}`);
     for (const e of record.events) lines.push(eventLine(e));
@@ -161,6 +170,12 @@ const graphPathsRecord = (() => {
     if (!session) return bad(1, "the second line is not the session's digest");
     const record = make(session[1]);
     let i = 2;
+    const exercise = /^exercise (\d{1,20}) (\d{1,3}) (\d{1,3})$/.exec(lines[i] ?? "");
+    if (exercise) {
+      record.exercise = { seed: exercise[1], vertices: Number(exercise[2]),
+                          density: Number(exercise[3]) };
+      i += 1;
+    }
     if (lines[i]?.startsWith("what-if ")) record.whatIf = lines[i++].slice(8);
     if (lines[i]?.startsWith("name ")) record.name = lines[i++].slice(5);
     for (; i < lines.length && !lines[i].startsWith("end "); i++) {

@@ -272,7 +272,7 @@ const graphPathsUpdate = ((practice, whatIf, Address, Keys, record, lesson) => {
     const base = { search, step: 0, detail: false, pathTo: null, playing: false, speed: 1,
                    zoom: 1, practice: false, phase: "revealed", revealed: 0, chosen: [],
                    kinds: record.DEFAULT_KINDS, typed: NO_TYPING, tried: [], feedback: null,
-                   record: record.make(digest, whatIfText(opened)), records: {},
+                   record: record.make(digest, whatIfText(opened), exercise), records: {},
                    whatIf: opened, focus: search.root, found: "",
                    lesson: lesson.open(session, questions, exercise, fields.layers) };
     const wanted = readAddress(search, fields);

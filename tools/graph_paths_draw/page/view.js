@@ -30,7 +30,7 @@
   const arrays = graphPathsPanels.arrays(words);
   const drawing = graphPathsDrawing(data, { onVertex: (search, v, view) => arrays.column(v, view) });
   const zoom = graphPathsZoom(data, dispatch, () => state);
-  const handout = graphPathsHandout(drawing, graphPathsStrip);
+  const handout = graphPathsHandout(data, drawing, graphPathsStrip);
   const whatIfView = graphPathsWhatIfView(dispatch, data);
   const recordView = graphPathsRecordView(dispatch, words);
   const lessonView = graphPathsLessonView(dispatch, words);
@@ -157,7 +157,11 @@
     const before = state.feedback;
     const phase = state.phase;
     const had = document.activeElement;
+    const was = practice.shownView(state.search, state);
     state = update(state, message);
+    const now = practice.shownView(state.search, state);
+    const zoomed = now.over && !was.over && message.type !== "zoom" ? zoom.ending(now) : null;
+    if (zoomed !== null) state = update(state, { type: "zoom", zoom: zoomed });
     render();
     if (state.feedback && state.feedback !== before) showAnswer();
     keepFocus(had, state.phase !== phase);
@@ -265,7 +269,7 @@
                                    data.whatIf ? data.whatIf.pairs : null,
                                    { questions: data.questions || [],
                                      exercise: data.exercise || null });
-  const opening = zoom.opening();
+  const opening = zoom.opening(practice.shownView(state.search, state));
   if (opening !== null) state = update(state, { type: "zoom", zoom: opening });
   render();
   // Changes of look are eased from here on; the first paint is not.

@@ -24,6 +24,7 @@ function graphPathsWhatIfView(dispatch, data) { // eslint-disable-line no-unused
 
   if (!data.whatIf) {
     section.hidden = true;
+    $("what-if-region").hidden = true;
     return { render: () => {} };
   }
   const n = data.search.n;

@@ -85,6 +85,8 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   // [left, top], or null; read before render writes anything, so that reading the layout
   // costs nothing.
   function target(search, view) {
+    const whole = view.over ? endBox() : null;
+    if (whole) return boxTarget(whole);
     const { k } = view;
     const { order } = search;
     let focus = [search.root];
@@ -112,6 +114,44 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     }
     return [(x0 + x1 - graph.clientWidth) / 2, (y0 + y1 - graph.clientHeight) / 2];
   }
+  // Once the search is over, the part of the drawing it must show whole: the reached piece and
+  // the box of the pieces never reached, with its label; null without such a box (or in a
+  // what-if, or in layers, which hide it). In the drawing's units, as [x0, y0, x1, y1].
+  function endBox() {
+    const piece = $("not-reached-piece");
+    if (!piece || svg.dataset.whatIf || piece.style.display === "none") return null;
+    const rect = piece.querySelector("rect");
+    const label = piece.querySelector("text");
+    const [x, y] = ["x", "y"].map((name) => Number(rect.getAttribute(name)));
+    const [w, h] = ["width", "height"].map((name) => Number(rect.getAttribute(name)));
+    const text = label ? Number(label.getAttribute("x")) + 8 * label.textContent.length : x;
+    const [r0, r1, r2, r3] = data.reached;
+    return [Math.min(x, r0), Math.min(y, r1), Math.max(x + Math.max(w, text - x), r2),
+            Math.max(y + h, r3)];
+  }
+  // The zoom at which a box of the drawing fits the drawing's view, up to 4.
+  const fitting = ([x0, y0, x1, y1]) =>
+    Math.min(4, graph.clientWidth / (x1 - x0 + 2 * radius),
+             graph.clientHeight / (y1 - y0 + 2 * radius));
+  // The scroll that shows the box whole when it is not, or null.
+  function boxTarget([x0, y0, x1, y1]) {
+    const z = current().zoom;
+    const [left, top] = [(x0 - box.x - radius) * z, (y0 - box.y - radius) * z];
+    const [right, bottom] = [(x1 - box.x + radius) * z, (y1 - box.y + radius) * z];
+    if (left >= graph.scrollLeft && top >= graph.scrollTop &&
+        right <= graph.scrollLeft + graph.clientWidth &&
+        bottom <= graph.scrollTop + graph.clientHeight) return null;
+    return [(left + right - graph.clientWidth) / 2, (top + bottom - graph.clientHeight) / 2];
+  }
+  // The zoom that a move to view needs so that the end shows whole, when the zoom of the state
+  // is too large for it, or null.
+  function ending(view) {
+    const whole = view.over ? endBox() : null;
+    if (!whole) return null;
+    const z = fitting(whole);
+    return z < current().zoom ? z : null;
+  }
+
   // The part of the drawing in its view once scrolled to target (or where it is), in the
   // drawing's units, with half a view more on every side.
   function sight(to) {
@@ -137,13 +177,16 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     if (to) graph.scrollTo(...to);
   }
 
-  // The zoom the page opens at: the reached piece, in the box the drawer gives it (with the
-  // room around its vertices for their labels and marks). A piece larger than the window opens
-  // at zoom 1, without laying the page out first to measure its box; a smaller one is enlarged
-  // to fill the drawing's box, up to 4 times (the drawer puts it at the drawing's top left), so
-  // that a root in a small piece beside a large one never opens squeezed into a corner. Fit
-  // shows the whole drawing.
-  function opening() {
+  // The zoom the page opens at view: the reached piece, in the box the drawer gives it (with
+  // the room around its vertices for their labels and marks). A piece larger than the window
+  // opens at zoom 1, without laying the page out first to measure its box; a smaller one is
+  // enlarged to fill the drawing's box, up to 4 times (the drawer puts it at the drawing's top
+  // left), so that a root in a small piece beside a large one never opens squeezed into a
+  // corner. Once the search is over the box of the pieces never reached is shown whole too,
+  // as at every move to the end (ending). Fit shows the whole drawing.
+  function opening(view) {
+    const whole = view.over ? endBox() : null;
+    if (whole) return fitting(whole);
     const reached = data.reached;
     const [rw, rh] = [reached[2] - reached[0], reached[3] - reached[1]];
     if (rw > innerWidth || rh > innerHeight) return null;
@@ -153,6 +196,6 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   // The drawing's box changed (the layers): the next paint sizes it again.
   const resized = () => { zoomed = 0; };
 
-  return { by, target, sight, paint, focusIntoView, opening, resized,
+  return { by, target, sight, paint, focusIntoView, opening, ending, resized,
            dragged: () => dragged };
 }
