@@ -1662,9 +1662,21 @@ def check_paper(driver, search, output, name):
         first = slice(wrong[0], wrong[0] + 1)
         problems.append(f"the panels' captions differ at steps {wrong[:4]}: "
                         f"{captions[first]}, expected {want[first]}")
-    per = max(sheets)
-    said = f"{per} steps a page" if per > 1 else "One step a page"
-    if not per_page.startswith(said) or any(count != per for count in sheets[:-1]):
+    # Every page holds as many panels as the heading says but the last, which holds no more,
+    # and the first, where the legend leaves room for fewer, which the heading then names.
+    def pattern(name):
+        return re.escape(WORDS[name].split("{columns}")[0]).replace(
+            r"\{first\}", r"(?P<first>\d+)").replace(r"\{per\}", r"(?P<per>\d+)")
+    said = (re.match(pattern("handout_per_page"), per_page) or
+            re.match(pattern("handout_per_page_first"), per_page))
+    if said is not None:
+        per = int(said["per"])
+        first = int(said["first"]) if "first" in said.groupdict() else per
+        right = (sheets[0] == first <= per and all(c == per for c in sheets[1:-1]) and
+                 sheets[-1] <= per)
+    else:
+        right = per_page.startswith(WORDS["handout_one_a_page"]) and max(sheets) == 1
+    if not right:
         problems.append(f"the heading says {per_page!r}; the pages hold {sheets}")
     for look in ("being looked at", "path from the root", "chose", "focus"):
         if any(look in entry for entry in legend):
