@@ -1662,6 +1662,7 @@ def check_paper(driver, search, output, name):
         first = slice(wrong[0], wrong[0] + 1)
         problems.append(f"the panels' captions differ at steps {wrong[:4]}: "
                         f"{captions[first]}, expected {want[first]}")
+
     # Every page holds as many panels as the heading says but the last, which holds no more,
     # and the first, where the legend leaves room for fewer, which the heading then names.
     def pattern(name):
