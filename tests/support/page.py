@@ -1563,10 +1563,12 @@ def check_chosen(driver, search):
 
 
 def check_strip(driver, search, axe):
-    """A queue longer than its strip: the strip scrolls by keyboard, its front (the first
-    item, the queue's front) is the one marked, and axe-core finds nothing at 1280 and 375
-    pixels wide."""
+    """A queue longer than its strip: the strip shows its two ends, as many as it has room for,
+    with the gap between them counting those left out, and so stays within itself and the
+    window (nothing to scroll); it is a tab stop, its front (the first item, the queue's front)
+    is the one marked, and axe-core finds nothing at 1280 and 375 pixels wide."""
     problems = []
+    queue = [str(v) for v in search.run.steps[1].queue]
     try:
         for width in (1280, 375):
             driver.set_window_size(width, 800)
@@ -1575,25 +1577,21 @@ def check_strip(driver, search, axe):
               const strip = document.getElementById('queue-strip');
               const items = [...document.querySelectorAll('#queue > li')];
               const bold = items.filter((li) => getComputedStyle(li).fontWeight === '700');
-              strip.focus();
-              return [strip.scrollWidth > strip.clientWidth, strip.tabIndex,
-                      bold.map((li) => items.indexOf(li)), items[0].dataset.vertex];""")
-            overflows, tab, bold, front = got
-            if not overflows or tab != 0:
-                problems.append(f"{width} px: the strip overflows {overflows}, tabindex {tab}")
-            if bold != [0] or front != str(search.run.steps[1].queue[0]):
-                problems.append(f"{width} px: the strip marks items {bold}, its first is "
-                                f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
-            press(driver, Keys.ARROW_RIGHT)
-            until = time.monotonic() + hang.bound(1)
-            while True:  # the browser may scroll smoothly
-                scrolled = driver.execute_script(
-                    "return document.getElementById('queue-strip').scrollLeft")
-                if scrolled or time.monotonic() > until:
-                    break
-                time.sleep(0.05)
-            if not scrolled:
-                problems.append(f"{width} px: the arrow key does not scroll the strip")
+              return {overflows: strip.scrollWidth > strip.clientWidth ||
+                        strip.getBoundingClientRect().right > document.documentElement.clientWidth,
+                      tab: strip.tabIndex, bold: bold.map((li) => items.indexOf(li)),
+                      front: items[0].dataset.vertex,
+                      queue: items.map((li) => li.dataset.vertex ?? 'gap'),
+                      queueGap: document.querySelector('#queue > .gap')?.textContent ?? null};""")
+            if got["overflows"] or got["tab"] != 0:
+                problems.append(f"{width} px: the strip overflows {got['overflows']}, "
+                                f"tabindex {got['tab']}")
+            if "gap" not in got["queue"]:
+                problems.append(f"{width} px: the strip shows the whole queue of {len(queue)}")
+            problems += strip_problems(got, queue, (), f"{width} px")
+            if got["bold"] != [0] or got["front"] != queue[0]:
+                problems.append(f"{width} px: the strip marks items {got['bold']}, its first is "
+                                f"{got['front']}: not the queue's front {queue[0]}")
             if axe:
                 problems += [f"{width} px: {v}" for v in run_axe(driver, axe)]
     finally:
