@@ -1673,18 +1673,41 @@ def check_paper(driver, search, output, name):
 
 
 def check_print_large(driver, search, output):
-    """A graph beyond the handout's bound prints a table of the steps, one row a step with
-    the --steps line's parts, and one drawing; the print finishes."""
+    """A graph beyond the handout's bound prints no drawing but the search tree as an outline,
+    every reached vertex once with its distance, the root first and each vertex after the
+    one it was reached from, and a table of the steps, one row a step with the --steps line's
+    parts; the print finishes."""
     problems = []
     open_at(driver, search.url)
     pdf = printed(driver, output, "large", "A4")
     rows = driver.execute_script(
         "return [[...document.querySelectorAll('#handout .handout-steps tbody tr')].map("
         "(tr) => [...tr.cells].map((c) => c.textContent)), "
-        "document.querySelectorAll('#handout figure svg').length]")
-    table, drawings = rows
-    if len(table) != search.last + 1 or drawings != 1:
+        "document.querySelectorAll('#handout figure svg').length, "
+        "[...document.querySelectorAll('#handout .outline li')].map("
+        "(li) => [li.dataset.vertex, li.textContent])]")
+    table, drawings, outline = rows
+    if len(table) != search.last + 1 or drawings != 0:
         problems.append(f"the large handout has {len(table)} rows and {drawings} drawings")
+    distance, parent = search.run.distance, search.from_vertex
+    want = {str(v): f"{v} " + WORDS["distance_label"].format(d=distance[v]) for v in search.order}
+    listed = [v for v, _ in outline]
+    root = str(search.root)
+    if sorted(listed) != sorted(want) or outline[:1] != [[root, want[root]]]:
+        problems.append(f"the outline lists {len(listed)} vertices, {len(set(listed))} of them "
+                        f"once, first {outline[:1]}; the search reaches {len(want)} from "
+                        f"{search.root}")
+    last_at = {}  # the vertex listed last at each distance
+    for v, text in outline:
+        if text != want.get(v):
+            problems.append(f"the outline's line {text!r} for vertex {v}, expected {want.get(v)!r}")
+            break
+        d = distance[int(v)]
+        if d and last_at.get(d - 1) != parent[int(v)]:
+            problems.append(f"the outline lists vertex {v} under {last_at.get(d - 1)}, not under "
+                            f"the vertex it was reached from, {parent[int(v)]}")
+            break
+        last_at[d] = int(v)
     for k in (0, 1, search.last):
         step, vertex, distance, _, _ = table[k]
         line = search.lines[k]
