@@ -98,7 +98,7 @@ def practise(driver, run, n, wrong_at, shown_at):
             if (phase, verdict) != (want, "right"):
                 problems.append(f"step {k}: after the arrays, {phase} {verdict} {text!r}")
                 return problems
-            if at != ("score" if want == "finished" else "forward"):
+            if at != ("back" if want == "finished" else "forward"):  # the search over: the toolbar
                 problems.append(f"step {k}: after the step's last answer the focus is on "
                                 f"{at!r}")
         if k < len(run.order):
