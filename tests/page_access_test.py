@@ -3,7 +3,8 @@
 Selenium), on the sessions whose row of support/page.py's SESSIONS names these checks:
 
 - axe-core's WCAG 2.1 A and AA rules (in both modes, and with a queue longer than its strip,
-  which scrolls by the keyboard and marks its front).
+  which shows its two ends and a gap that counts the rest, within the window, and marks its
+  front).
 - What a keyboard and a screen reader get: the lists panel, the vertices' descriptions, the
   tab stops, the arrow keys on a vertex, Find vertex, the focus ring on every state.
 - The policy: exactly default-src 'none' and the two hashes in an http-equiv meta; an injected

@@ -67,7 +67,7 @@ def practise(driver, run, n, wrong_at, shown_at):
             focus(driver, "#reveal")
             press(driver, Keys.ENTER)
             phase, *_, at = driver.execute_script(STATE)
-            if at not in ("forward", "back"):
+            if at != ("score" if phase == "finished" else "forward"):
                 problems.append(f"step {k}: after Show me the focus is on {at!r}")
         else:
             if k == wrong_at:
@@ -98,7 +98,7 @@ def practise(driver, run, n, wrong_at, shown_at):
             if (phase, verdict) != (want, "right"):
                 problems.append(f"step {k}: after the arrays, {phase} {verdict} {text!r}")
                 return problems
-            if at not in ("forward", "back"):
+            if at != ("score" if want == "finished" else "forward"):
                 problems.append(f"step {k}: after the step's last answer the focus is on "
                                 f"{at!r}")
         if k < len(run.order):

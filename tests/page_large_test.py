@@ -2,10 +2,10 @@
 """The page of a graph of 3,000 vertices in a real browser (headless Chromium, driven by
 Selenium), on the sessions whose row of support/page.py's SESSIONS names these checks:
 
-- A graph of 3,000 vertices: its print (a table of the steps and one drawing), and its
-  painting: opened at a step, at End and at Home every vertex and edge in the step's looks
-  once the frames after have painted those out of view; its lists panel a run of rows around
-  the current one, marked and in view.
+- A graph of 3,000 vertices: its print (the search tree as an outline and a table of the
+  steps, no drawing), and its painting: opened at a step, at End and at Home every vertex and
+  edge in the step's looks once the frames after have painted those out of view; its lists
+  panel a run of rows around the current one, marked and in view.
 
 Runs with Debian's /usr/bin/python3, to which python3-selenium belongs.
 

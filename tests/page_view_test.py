@@ -327,10 +327,10 @@ PRINTED_IDS = """
 window.dispatchEvent(new Event("beforeprint"));
 const svgs = [...document.querySelectorAll("#handout figure svg")];
 let least = Infinity;
-for (const svg of svgs.slice(0, 3)) {
-  const scale = svg.getBoundingClientRect().width / svg.viewBox.baseVal.width;
-  const label = svg.querySelector("text.label");
-  least = Math.min(least, parseFloat(getComputedStyle(label).fontSize) * scale * 72 / 96);
+for (const svg of svgs.slice(0, 3)) { // the handout prints only: its sizes as set for paper
+  const scale = parseFloat(svg.style.width) / svg.viewBox.baseVal.width;
+  const size = parseFloat(svg.style.getPropertyValue("--label-size"));
+  least = Math.min(least, size * scale * 72 / 96);
 }
 return { panels: svgs.length, least,
          outline: document.querySelectorAll("#handout .outline li").length,

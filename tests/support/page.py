@@ -1563,10 +1563,12 @@ def check_chosen(driver, search):
 
 
 def check_strip(driver, search, axe):
-    """A queue longer than its strip: the strip scrolls by keyboard, its front (the first
-    item, the queue's front) is the one marked, and axe-core finds nothing at 1280 and 375
-    pixels wide."""
+    """A queue longer than its strip: the strip shows its two ends, as many as it has room for,
+    with the gap between them counting those left out, and so stays within itself and the
+    window (nothing to scroll); it is a tab stop, its front (the first item, the queue's front)
+    is the one marked, and axe-core finds nothing at 1280 and 375 pixels wide."""
     problems = []
+    queue = [str(v) for v in search.run.steps[1].queue]
     try:
         for width in (1280, 375):
             driver.set_window_size(width, 800)
@@ -1575,25 +1577,21 @@ def check_strip(driver, search, axe):
               const strip = document.getElementById('queue-strip');
               const items = [...document.querySelectorAll('#queue > li')];
               const bold = items.filter((li) => getComputedStyle(li).fontWeight === '700');
-              strip.focus();
-              return [strip.scrollWidth > strip.clientWidth, strip.tabIndex,
-                      bold.map((li) => items.indexOf(li)), items[0].dataset.vertex];""")
-            overflows, tab, bold, front = got
-            if not overflows or tab != 0:
-                problems.append(f"{width} px: the strip overflows {overflows}, tabindex {tab}")
-            if bold != [0] or front != str(search.run.steps[1].queue[0]):
-                problems.append(f"{width} px: the strip marks items {bold}, its first is "
-                                f"{front}: not the queue's front {search.run.steps[1].queue[0]}")
-            press(driver, Keys.ARROW_RIGHT)
-            until = time.monotonic() + hang.bound(1)
-            while True:  # the browser may scroll smoothly
-                scrolled = driver.execute_script(
-                    "return document.getElementById('queue-strip').scrollLeft")
-                if scrolled or time.monotonic() > until:
-                    break
-                time.sleep(0.05)
-            if not scrolled:
-                problems.append(f"{width} px: the arrow key does not scroll the strip")
+              return {overflows: strip.scrollWidth > strip.clientWidth ||
+                        strip.getBoundingClientRect().right > document.documentElement.clientWidth,
+                      tab: strip.tabIndex, bold: bold.map((li) => items.indexOf(li)),
+                      front: items[0].dataset.vertex,
+                      queue: items.map((li) => li.dataset.vertex ?? 'gap'),
+                      queueGap: document.querySelector('#queue > .gap')?.textContent ?? null};""")
+            if got["overflows"] or got["tab"] != 0:
+                problems.append(f"{width} px: the strip overflows {got['overflows']}, "
+                                f"tabindex {got['tab']}")
+            if "gap" not in got["queue"]:
+                problems.append(f"{width} px: the strip shows the whole queue of {len(queue)}")
+            problems += strip_problems(got, queue, (), f"{width} px")
+            if got["bold"] != [0] or got["front"] != queue[0]:
+                problems.append(f"{width} px: the strip marks items {got['bold']}, its first is "
+                                f"{got['front']}: not the queue's front {queue[0]}")
             if axe:
                 problems += [f"{width} px: {v}" for v in run_axe(driver, axe)]
     finally:
@@ -1662,9 +1660,22 @@ def check_paper(driver, search, output, name):
         first = slice(wrong[0], wrong[0] + 1)
         problems.append(f"the panels' captions differ at steps {wrong[:4]}: "
                         f"{captions[first]}, expected {want[first]}")
-    per = max(sheets)
-    said = f"{per} steps a page" if per > 1 else "One step a page"
-    if not per_page.startswith(said) or any(count != per for count in sheets[:-1]):
+
+    # Every page holds as many panels as the heading says but the last, which holds no more,
+    # and the first, where the legend leaves room for fewer, which the heading then names.
+    def pattern(name):
+        return re.escape(WORDS[name].split("{columns}")[0]).replace(
+            r"\{first\}", r"(?P<first>\d+)").replace(r"\{per\}", r"(?P<per>\d+)")
+    said = (re.match(pattern("handout_per_page"), per_page) or
+            re.match(pattern("handout_per_page_first"), per_page))
+    if said is not None:
+        per = int(said["per"])
+        first = int(said["first"]) if "first" in said.groupdict() else per
+        right = (sheets[0] == first <= per and all(c == per for c in sheets[1:-1]) and
+                 sheets[-1] <= per)
+    else:
+        right = per_page.startswith(WORDS["handout_one_a_page"]) and max(sheets) == 1
+    if not right:
         problems.append(f"the heading says {per_page!r}; the pages hold {sheets}")
     for look in ("being looked at", "path from the root", "chose", "focus"):
         if any(look in entry for entry in legend):
@@ -1675,18 +1686,41 @@ def check_paper(driver, search, output, name):
 
 
 def check_print_large(driver, search, output):
-    """A graph beyond the handout's bound prints a table of the steps, one row a step with
-    the --steps line's parts, and one drawing; the print finishes."""
+    """A graph beyond the handout's bound prints no drawing but the search tree as an outline,
+    every reached vertex once with its distance, the root first and each vertex after the
+    one it was reached from, and a table of the steps, one row a step with the --steps line's
+    parts; the print finishes."""
     problems = []
     open_at(driver, search.url)
     pdf = printed(driver, output, "large", "A4")
     rows = driver.execute_script(
         "return [[...document.querySelectorAll('#handout .handout-steps tbody tr')].map("
         "(tr) => [...tr.cells].map((c) => c.textContent)), "
-        "document.querySelectorAll('#handout figure svg').length]")
-    table, drawings = rows
-    if len(table) != search.last + 1 or drawings != 1:
+        "document.querySelectorAll('#handout figure svg').length, "
+        "[...document.querySelectorAll('#handout .outline li')].map("
+        "(li) => [li.dataset.vertex, li.textContent])]")
+    table, drawings, outline = rows
+    if len(table) != search.last + 1 or drawings != 0:
         problems.append(f"the large handout has {len(table)} rows and {drawings} drawings")
+    distance, parent = search.run.distance, search.from_vertex
+    want = {str(v): f"{v} " + WORDS["distance_label"].format(d=distance[v]) for v in search.order}
+    listed = [v for v, _ in outline]
+    root = str(search.root)
+    if sorted(listed) != sorted(want) or outline[:1] != [[root, want[root]]]:
+        problems.append(f"the outline lists {len(listed)} vertices, {len(set(listed))} of them "
+                        f"once, first {outline[:1]}; the search reaches {len(want)} from "
+                        f"{search.root}")
+    last_at = {}  # the vertex listed last at each distance
+    for v, text in outline:
+        if text != want.get(v):
+            problems.append(f"the outline's line {text!r} for vertex {v}, expected {want.get(v)!r}")
+            break
+        d = distance[int(v)]
+        if d and last_at.get(d - 1) != parent[int(v)]:
+            problems.append(f"the outline lists vertex {v} under {last_at.get(d - 1)}, not under "
+                            f"the vertex it was reached from, {parent[int(v)]}")
+            break
+        last_at[d] = int(v)
     for k in (0, 1, search.last):
         step, vertex, distance, _, _ = table[k]
         line = search.lines[k]

@@ -131,6 +131,8 @@ WORDS = {
     "handout_left_out": "{shown} of the {total} steps are shown; left out: steps {ranges}.",
     "handout_arrays": "The arrays after step {last}",
     "handout_per_page": "{per} steps a page, {columns} a row.",
+    "handout_per_page_first": "{first} steps on the first page, under the legend, then {per} "
+                              "a page, {columns} a row.",
     "handout_one_a_page": "One step a page: the graph is too large for more.",
     "handout_table": "The graph has {n} vertices, more than {bound}: too many to draw at "
                      "every step, so the search tree is printed as it is at the end, each "

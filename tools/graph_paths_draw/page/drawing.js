@@ -301,11 +301,14 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   // A distance label's size in the drawing's units: a character's width at most, and half its
   // height (as the drawer places them).
   const LABEL = { width: 8.5, height: 8 };
-  svg.addEventListener("focusin", (event) => {
+  // Heard on the drawing's frame, not on the svg: Chromium makes an SVG element with a focus
+  // listener a tab stop of its own.
+  const frame = svg.parentElement; // #graph
+  frame.addEventListener("focusin", (event) => {
     const g = event.target.closest("g[data-vertex]");
     if (g) clearLabel(Number(g.dataset.vertex));
   });
-  svg.addEventListener("focusout", putBack);
+  frame.addEventListener("focusout", putBack);
 
   // The drawing's one tab stop, on vertex v; the focus follows it when it is in the drawing or
   // in #find-vertex.

@@ -87,7 +87,9 @@ const graphPathsHandoutLayout = (() => {
   // A large graph's handout: blocks of LINES lines of the outline, TREE_BLOCKS a page, then
   // blocks of ROWS steps of the table, TABLE_BLOCKS a page; each item a vertex's line or a
   // step, as pages of blocks.
-  const LARGE = { lines: 62, treeBlocks: 4, rows: 54, tableBlocks: 3 };
+  // An outline's line is 8 pt at a line height of 1.2 (12.8 px), a table's row about 15.5 px
+  // with its padding and border: the blocks fit the page's height with room for a heading.
+  const LARGE = { lines: 58, treeBlocks: 4, rows: 48, tableBlocks: 3 };
   function paged(items, size, perPage) {
     const blocks = [];
     for (let i = 0; i < items.length; i += size) blocks.push(items.slice(i, i + size));
@@ -102,8 +104,9 @@ const graphPathsHandoutLayout = (() => {
   //   { table: true, bound, tree, steps, columns }: a large graph's, tree the outline's pages
   //   of blocks of { v, depth }, steps the table's pages of blocks of steps, columns the
   //   blocks a page of each;
-  //   { table: false, sizes, pages, perPage, leftOut, arraysOwnPage }: pages, the steps drawn
-  //   on each page; perPage, the panels a page says it holds; leftOut, null or { shown, total,
+  //   { table: false, sizes, pages, perPage, firstPage, leftOut, arraysOwnPage }: pages, the
+  //   steps drawn on each page; perPage, the panels a page holds, firstPage those of the
+  //   first, under the legend; leftOut, null or { shown, total,
   //   ranges } of the steps left out; arraysOwnPage, whether the arrays go on a page of their
   //   own, when the last panels' page has no room left for them.
   function plan(search, box, legendLines, geometry = {}) {
@@ -131,7 +134,8 @@ const graphPathsHandoutLayout = (() => {
     const rows = Math.ceil(pages[pages.length - 1].length / fit.columns);
     const used = (pages.length === 1 ? room : 0) + rows * (fit.tall + PAPER.gap);
     const needed = 40 + Math.ceil(n / 16) * 75;
-    return { table: false, sizes: fit, pages, perPage: Math.min(per, steps.length), leftOut,
+    return { table: false, sizes: fit, pages, perPage: Math.min(per, steps.length),
+             firstPage: pages[0].length, leftOut,
              arraysOwnPage: used + needed > PAPER.height };
   }
 

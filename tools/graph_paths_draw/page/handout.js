@@ -133,9 +133,12 @@ function graphPathsHandout(data, drawing, strip) { // eslint-disable-line no-unu
       return;
     }
     const arrays = arraysSection(search);
-    parts.push(element("p", { className: "per-page", textContent: plan.perPage === 1
+    const { perPage: per, firstPage: first } = plan;
+    parts.push(element("p", { className: "per-page", textContent: per === 1
       ? search.words.handout_one_a_page
-      : search.fill("handout_per_page", { per: plan.perPage, columns: sizes.columns }) }));
+      : first < per && plan.pages.length > 1
+        ? search.fill("handout_per_page_first", { first, per, columns: sizes.columns })
+        : search.fill("handout_per_page", { per, columns: sizes.columns }) }));
     if (plan.leftOut) {
       parts.push(element("p", { className: "left-out",
                                 textContent: search.fill("handout_left_out", plan.leftOut) }));

@@ -42,7 +42,7 @@ function graphPathsLessonView(dispatch, words) { // eslint-disable-line no-unuse
         const button = document.createElement("button");
         button.type = "button";
         button.dataset.question = String(i);
-        button.dataset.vertex = String(q.v);
+        button.dataset.asked = String(q.v);
         button.setAttribute("aria-pressed", "false");
         const lines = document.createElement("span");
         lines.className = "answer";

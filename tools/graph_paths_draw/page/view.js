@@ -170,9 +170,8 @@
   // hidden or disabled now (an answer's button, once the question is answered; Forward, once
   // it asks), or, once the question changed, when it was a field typed into or the next
   // question is typed: in practice, the next question's first control (the drawing, whose
-  // vertices answer it, the field of the queue or of the arrays, or Yes) or Forward, or the
-  // score once the search is over; else the toolbar. The verdict is told by #feedback, a live
-  // region.
+  // vertices answer it, the field of the queue or of the arrays, or Yes) or Forward; else the
+  // toolbar. The verdict is told by #feedback, and the score by #score, live regions both.
   function keepFocus(had, asked) {
     const now = document.activeElement;
     if (!had || had === document.body) return;
@@ -182,13 +181,14 @@
     const next = asked && (recordView.typed.includes(now) ||
                            (typing && now.closest("#practice-state")));
     if (!lost && !next) return;
+    // Without a scroll: the answer's verdict, which showAnswer scrolls to, stays in view.
+    const to = (id) => $(id).focus({ preventScroll: true });
     if (phase === "ask-dequeue" || phase === "ask-discovered") drawing.take(state.focus);
-    else if (phase === "ask-queue") $("queue-input").focus();
-    else if (phase === "ask-arrays") $("d-input").focus();
-    else if (phase === "ask-look") $("yes").focus();
-    else if (phase === "finished") $("score").focus();
-    else if (!$("forward").disabled) $("forward").focus();
-    else $("back").focus();
+    else if (phase === "ask-queue") to("queue-input");
+    else if (phase === "ask-arrays") to("d-input");
+    else if (phase === "ask-look") to("yes");
+    else if (!$("forward").disabled) to("forward");
+    else to("back"); // the search over: the score, a live region, is told as it comes
   }
   // In the narrow layout the drawing stands above the practice panel: after every answer the
   // panel, its question and the feedback, is scrolled into view (without moving the focus).
