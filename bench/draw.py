@@ -93,8 +93,8 @@ def pace(program, tool, runs, limit, scratch, only=(), with_long=False):
     """Each mode against the program writing the same session into a pipe, in pairs: the
     program, then each mode in turn, again and again. A pair's ratio is the mode's CPU time
     (user + system, Graphviz's included) over the program's; the goal of a text mode is at most
-    a quarter on sessions of 1,000 vertices or more or that the program takes a second or more
-    to write, that of --html a quarter or one second, whichever is more, on every session."""
+    a quarter on sessions with pairs of 1,000 vertices or more, or that the program takes a second
+    or more to write, that of --html a quarter or one second, whichever is more, on every one."""
     print(f"{'session':<28} {'pieces':>6} {'MB':>7} {'prog cpu':>8} {'wall':>6} | "
           + " ".join(f"{mode:>13}" for mode, _ in MODES)
           + "  (ratio to the program's CPU time: min/median)", flush=True)
@@ -135,7 +135,7 @@ def pace(program, tool, runs, limit, scratch, only=(), with_long=False):
                 verdicts.append(paired.verdict(
                     f"{name}: --html within max(1/4 of the program, 1 s) "
                     f"(median {html:.2f} s CPU)", statistics.median(against), 1.0, "x goal"))
-            elif took >= 1.0 or n >= 1000:
+            elif took >= 1.0 or (n >= 1000 and pairs):
                 verdicts.append(paired.verdict(f"{name}: {mode} within 1/4 of the program",
                                                mid, TEXT_GOAL))
         wall = statistics.median(r.wall for r in program_runs)

@@ -173,22 +173,27 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     Math.max(x0, x1) + radius >= seen[0] && Math.min(x0, x1) - radius <= seen[2] &&
     Math.max(y0, y1) + radius >= seen[1] && Math.min(y0, y1) - radius <= seen[3];
 
-  // A change of the looks of many vertices of a large graph (a jump, Home, End) paints at once
-  // only the vertices and edges in the drawing's view, and half a view around it; the others
-  // follow, LATER vertices and their edges a frame, in the looks of the view drawn by then.
-  // The view shows the whole change in the frame it goes into, and no frame waits for
-  // thousands of vertices out of sight. The first paint of a search paints every vertex: one
-  // frame for all costs less than a repaint of the drawing for each part.
-  const LATER = 300;
+  // A change of the looks of many vertices (over MANY) of a large graph (a jump, Home, End)
+  // paints at once only the vertices and edges in the drawing's view, and half a view around
+  // it; the others follow from the frame after the one the change goes into, LATER vertices
+  // and their edges a frame, in the looks of the view drawn by then. The view shows the whole
+  // change in the frame it goes into, alone, and no frame waits for many thousands of vertices
+  // out of sight; yet each frame repaints the drawing, so the rest goes in few frames (at
+  // 3,000 vertices, frames of 300 took a third more of the main thread than two frames). The
+  // first paint of a search paints every vertex: one frame for all costs less than a repaint
+  // for each part.
+  const MANY = 300;
+  const LATER = 1500;
   const later = { vertices: new Set(), edges: new Set(), pending: false };
-  function paintLater() {
+  function paintLater(next = false) {
     if (later.pending) return;
     later.pending = true;
-    requestAnimationFrame(() => {
+    const batch = () => {
       later.pending = false;
       paintPending(LATER);
-      if (later.vertices.size || later.edges.size) paintLater();
-    });
+      if (later.vertices.size || later.edges.size) paintLater(true);
+    };
+    requestAnimationFrame(next ? batch : () => requestAnimationFrame(batch));
   }
   // Up to count of the vertices waiting, with their edges, and the edges alone once no
   // vertex waits.
@@ -228,7 +233,7 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
 
   // The search in the looks of view, with the path shown and the vertices chosen (each a Set).
   // sight() gives the part of the drawing soon in view, in the drawing's units, for a large
-  // change of a large graph (see LATER).
+  // change of a large graph (see MANY).
   function paint(search, view, path, chosen, sight) {
     if (drawn === null || drawn.search !== search) paintSearch(search);
     const first = drawn.view === null; // the first paint of this search
@@ -240,7 +245,7 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
     drawn.view = view;
     drawn.path = path;
     drawn.chosen = chosen;
-    const seen = !first && search.n > graphPathsPanels.WINDOWED && vertices.size > LATER
+    const seen = !first && search.n > graphPathsPanels.WINDOWED && vertices.size > MANY
       ? sight() : null;
     const edgeSet = new Set();
     for (const v of vertices) {

@@ -30,18 +30,37 @@ const graphPathsPanels = (() => {
       const shown = Math.ceil(at.view / at.size) + 1;
       return [Math.max(0, first - MARGIN), Math.min(count, first + shown + MARGIN)];
     }
-    // Another set of count items, the panel scrolled to its start when windowed.
+    // Another set of count items, the panel scrolled to its start when windowed. The items'
+    // room is measured the first time only, as laid out: another search's items are the same
+    // size, and measuring them again would lay out the whole page at once, right after the
+    // new search's changes (scrolling brings the view's size up to date).
+    let known = null; // { lead, size, view } as measured, once it was
     function reset(n) {
       count = n;
+      const scrolled = at.scroll !== 0; // as the scroll listener last saw it
       at = { from: 0, to: 0, lead: 0, size: 0, view: 0, scroll: 0 };
       const many = n > WINDOWED;
-      build(0, many ? Math.min(n, 2 * MARGIN) : n);
-      if (!many) return;
+      if (!many) {
+        build(0, n);
+        return;
+      }
+      if (known) {
+        at = { ...at, ...known, scroll: 0 };
+        build(...inView(0));
+        if (scrolled && axis === "y") scroller.scrollTop = 0;
+        else if (scrolled) scroller.scrollLeft = 0;
+        return;
+      }
+      build(0, Math.min(n, 2 * MARGIN));
       if (axis === "y") scroller.scrollTop = 0;
       const { lead, size } = measure();
       at = { ...at, lead, size, view: viewOf(), scroll: scrollOf() };
-      if (size > 0) build(...inView(at.scroll)); // with the room of those left out
-      else build(0, n); // a panel not laid out: every item, as in a small one
+      if (size > 0) {
+        known = { lead, size, view: at.view };
+        build(...inView(at.scroll)); // with the room of those left out
+      } else {
+        build(0, n); // a panel not laid out: every item, as in a small one
+      }
     }
     // The element el (in the panel) scrolled into the panel's view, on both axes, when it is
     // not in it, a third of the view before it (an element larger than the view: its start
