@@ -87,9 +87,10 @@ const graphPathsHandoutLayout = (() => {
   // A large graph's handout: blocks of LINES lines of the outline, TREE_BLOCKS a page, then
   // blocks of ROWS steps of the table, TABLE_BLOCKS a page; each item a vertex's line or a
   // step, as pages of blocks.
-  // An outline's line is 8 pt at a line height of 1.2 (12.8 px), a table's row about 15.5 px
-  // with its padding and border: the blocks fit the page's height with room for a heading.
-  const LARGE = { lines: 58, treeBlocks: 4, rows: 48, tableBlocks: 3 };
+  // An outline's line is 8 pt at a line height of 1.2 (12.8 px), a table's row 8 pt at 1.1
+  // with its border (12.8 px too), one line each in blocks wide enough for them: the blocks
+  // fit the page's height with room for a heading.
+  const LARGE = { lines: 56, treeBlocks: 5, rows: 56, tableBlocks: 2 };
   function paged(items, size, perPage) {
     const blocks = [];
     for (let i = 0; i < items.length; i += size) blocks.push(items.slice(i, i + size));

@@ -25,25 +25,34 @@ const graphPathsStrip = (() => {
     const strip = document.getElementById("queue-strip");
     const queue = document.getElementById("queue");
     const size = view.q - view.k;
-    let side = ends || search.shown;
-    for (let tries = 0; tries < 4; tries++) {
-      queue.replaceChildren(...items(search, view, side));
-      const style = getComputedStyle(strip);
-      const room = strip.clientWidth - parseFloat(style.paddingLeft) -
-                   parseFloat(style.paddingRight);
-      if (room <= 0) return; // not laid out
-      const gap = queue.querySelector(".gap");
-      const gapWidth = gap ? gap.getBoundingClientRect().width : 0;
-      const shownCount = queue.children.length - (gap ? 1 : 0);
-      const each = (queue.scrollWidth - gapWidth) / Math.max(1, shownCount);
-      if (!gap && queue.scrollWidth <= room) return; // the whole queue fits
-      const fits = Math.max(1, Math.floor((room - gapWidth) / each / 2));
-      const next = size <= 2 * fits ? Math.ceil(size / 2) : fits;
-      if (next === side && queue.scrollWidth <= room) return;
-      if (next === side) side = Math.max(1, side - 1);
-      else side = next;
-      ends = side;
+    const style = getComputedStyle(strip);
+    const room = strip.clientWidth - parseFloat(style.paddingLeft) -
+                 parseFloat(style.paddingRight);
+    let side = Math.min(ends || search.shown, Math.ceil(size / 2));
+    const show = (ends) => queue.replaceChildren(...items(search, view, ends));
+    show(side);
+    if (room <= 0 || size <= 1) return; // not laid out, or nothing to shorten
+    // A first guess from the widths of those shown, then one more or one less a side till
+    // the most that fit: a handful of layouts of the strip alone (it is contained).
+    const gap = queue.querySelector(".gap");
+    const gapWidth = gap ? gap.getBoundingClientRect().width : 0;
+    const shown = Math.max(1, queue.children.length - (gap ? 1 : 0));
+    const each = (queue.scrollWidth - gapWidth) / shown;
+    const guess = Math.max(1, Math.floor((room - gapWidth) / each / 2));
+    if (guess !== side) show((side = Math.min(guess, Math.ceil(size / 2))));
+    let best = queue.scrollWidth <= room ? side : 0;
+    for (let tries = 0; tries < 12; tries++) {
+      const next = best ? side + 1 : side - 1;
+      if (next < 1 || (best && 2 * side >= size)) break;
+      show((side = next));
+      if (queue.scrollWidth <= room) best = side;
+      else if (best) break;
     }
+    side = best || 1;
+    if (queue.children.length !== Math.min(size, 2 * side + 1) || queue.scrollWidth > room) {
+      show(side);
+    }
+    ends = side;
   }
   return { items, paint };
 })();
