@@ -298,7 +298,7 @@ const graphPathsModel = (() => {
       return out;
     }
 
-    return { n, root, lists, order, parent, words, last, position, distance, discovered,
+    return { n, root, lists, order, parent, words, shown, last, position, distance, discovered,
              unreached, end, viewAt, stepView, subView, positionOf, label, known, isNew,
              stateOf, pathTo, pathText, queueWords, queueItems, caption, stepCells, notReached,
              codeLines, vertexName, describe, listMarks, edgeLook, touched, already,
