@@ -33,7 +33,7 @@ def _processors():
         return os.cpu_count() or 1
 
 
-def _jobs():
+def asked_jobs():
     """The jobs the build runs at once, where it says, else None."""
     for name, pattern in [("DEB_BUILD_OPTIONS", r"(?:^|\s)parallel=(\d+)"),
                           ("CTEST_PARALLEL_LEVEL", r"^\s*(\d+)\s*$"),
@@ -55,7 +55,7 @@ def scale():
         if 0 < value < float("inf"):
             return value
         raise SystemExit(f"{VARIABLE}={text!r} is not a positive number")
-    processors, jobs = _processors(), _jobs()
+    processors, jobs = _processors(), asked_jobs()
     factor = 2.0 if min(processors, jobs or processors) <= 2 else 1.0
     if jobs is not None and jobs > processors:
         factor *= jobs / processors

@@ -8,7 +8,6 @@ forks its workers and talks to each over a pipe of its own, with no lock shared 
 
 import multiprocessing
 import os
-import re
 import traceback
 from multiprocessing.connection import wait
 
@@ -19,13 +18,7 @@ def jobs():
     """How many processes a test may keep busy: DEB_BUILD_OPTIONS' parallel=N in a Debian
     build, else CTest's own CTEST_PARALLEL_LEVEL, else make's -jN (MAKEFLAGS), else the
     processors this process may run on."""
-    for name, pattern in [("DEB_BUILD_OPTIONS", r"(?:^|\s)parallel=(\d+)"),
-                          ("CTEST_PARALLEL_LEVEL", r"^\s*(\d+)\s*$"),
-                          ("MAKEFLAGS", r"(?:^|\s)-j\s*(\d+)")]:
-        found = re.search(pattern, os.environ.get(name, ""))
-        if found and int(found.group(1)) > 0:
-            return int(found.group(1))
-    return len(os.sched_getaffinity(0)) or 1
+    return hang.asked_jobs() or len(os.sched_getaffinity(0)) or 1
 
 
 def _work(connection, function, initializer, initargs):
