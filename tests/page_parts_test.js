@@ -110,6 +110,7 @@ for (const key of ["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape", "Ent
 const LAYOUTS = [
   // n, last, box, pages' panels, columns, arrays on their own page
   [6, 6, [300, 200], [4, 3], 2, false],
+  [6, 3, [300, 200], [4], 2, true], // one page, the legend above its panels: no room left
   [12, 12, [500, 400], [1, 2, 2, 2, 2, 2, 2], 1, true],
   [3, 1, [120, 120], [2], 4, false],
   [100, 100, [1500, 1500], Array(48).fill(1), 1, true],
