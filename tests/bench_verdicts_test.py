@@ -2,7 +2,8 @@
 """The benches' verdict lines and ratios (bench/paired.py), by a table of cases: a figure at
 its goal or under it holds, one over it misses by the right share, one with no run finished
 misses saying so; the ratios of paired runs leave out every pair with a run stopped at the
-limit, and a pair whose second run took no time.
+limit, and a pair whose second run took no time; each run against its own goal, a run stopped
+at the limit missing it.
 
 usage: bench_verdicts_test.py PROJECT
 """
@@ -38,6 +39,10 @@ def main():
     got = paired.ratios(a, b, "cpu")
     results.append(("ratios: stopped runs and runs of no time left out",
                     [] if got == [0.5] else [f"{got}, expected [0.5]"]))
+    # Each run against its own goal, a quarter of its pair's or 1 s: a stopped run misses it.
+    got = paired.against_goal([run(1.0), run(0.5), run(0.1, None)], [run(8.0), run(1.0),
+                                                                     run(0.1)], 1 / 4, 1.0)
+    results.append(("against the goal", [] if got == [0.5, 0.5, float("inf")] else [f"{got}"]))
     got = [paired.low_mid([3.0, 1.0, 2.0]), paired.low_mid([])]
     results.append(("low and median", [] if got == [(1.0, 2.0), (float("inf"), float("inf"))]
                     else [f"{got}"]))
