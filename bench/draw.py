@@ -128,8 +128,7 @@ def pace(program, tool, runs, limit, scratch, only=(), with_long=False):
             cells.append(f"{'over':>13}" if mid == float("inf") else f"{low:6.3f}/{mid:6.3f}")
             if mode == "--html":
                 # Each pair against its own goal: a quarter of that program run, or 1 s.
-                against = [r.cpu / max(p.cpu / 4, 1.0) if r.status is not None else float("inf")
-                           for r, p in zip(mode_runs[mode], program_runs)]
+                against = paired.against_goal(mode_runs[mode], program_runs, 1 / 4, 1.0)
                 html = statistics.median(r.cpu for r in mode_runs[mode]
                                          if r.status is not None) if mid != float("inf") else mid
                 verdicts.append(paired.verdict(

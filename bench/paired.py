@@ -84,6 +84,13 @@ def ratios(ra, rb, field):
             if x.status is not None and y.status is not None and getattr(y, field) > 0]
 
 
+def against_goal(runs, base, share, floor):
+    """Each run's CPU time over its own goal, the larger of share of its pair's base run and
+    floor seconds; a run stopped at the limit is over it without end (inf)."""
+    return [r.cpu / max(p.cpu * share, floor) if r.status is not None else float("inf")
+            for r, p in zip(runs, base)]
+
+
 def low_mid(values):
     """(min, median) of values; (inf, inf) for none."""
     if not values:

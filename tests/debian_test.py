@@ -139,6 +139,7 @@ VERSION_CHANGES = [
     ("{upstream}-1+deb12u1", None, True),     # a stable update
     ("{following}-1", "{following}", True),   # a new upstream version, in both
     ("{following}-1", None, False),           # the changelog alone: refused
+    ("{upstream}+git1-1", None, False),       # a snapshot, which is no repack: refused
 ]
 
 

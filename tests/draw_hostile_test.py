@@ -405,6 +405,9 @@ CASES = [
      lambda: wrapped(program(b"3\n0 1\n-1 -1\n0\n9\n"), 130), "", "", 1,
      "line 24 is 130 characters long and line 25 continues it: was the capture wrapped? Capture "
      "with script(1) or redirect the output to a file", None),
+    ("wrapped-wide-where-two-lines-were-cut",
+     lambda: wrapped(program(b"3\n0 1\n-1 -1\n0\n9\n8\n"), 130), "", "", 0, "",
+     "0\n└── 1\nnot reached: 2\n"),
     # The lines a message names in a wrapped capture are the input's: a joined line by its
     # first, and the line right after one.
     ("wrapped-and-a-joined-line-damaged",

@@ -7,7 +7,8 @@ program does;
 every exercise tried fed to graph-paths giving a whole session (every pair taken, no text
 refused, every vertex reached, the program stopping at the first question's prompt) that
 --steps draws and --html --exercise draws at the exercise's own places; the options' usage
-errors; and --html --exercise refusing a session of another graph.
+errors; and --html --exercise refusing a session of another graph, also one whose vertices have
+the exercise's numbers of neighbours.
 
 usage: exercise_test.py PROGRAM TOOL NODE [--seeds N]
 """
@@ -151,9 +152,23 @@ def session_problems(tool, program, launcher, seed, vertices, density):
     return problems, output, did
 
 
-def page_problems(tool, launcher, output, seed, vertices, density):
+def degrees_kept(pairs):
+    """pairs with the ends of two of them swapped, a-b and c-d made a-d and c-b: another graph
+    whose every vertex has as many neighbours; None where no two pairs allow it."""
+    edges = {frozenset(p) for p in pairs}
+    for i, (a, b) in enumerate(pairs):
+        for j, (c, d) in enumerate(pairs[:i]):
+            if len({a, b, c, d}) == 4 and not edges & {frozenset((a, d)), frozenset((c, b))}:
+                out = list(pairs)
+                out[i], out[j] = (a, d), (c, b)
+                return out
+    return None
+
+
+def page_problems(tool, program, launcher, output, seed, vertices, density):
     """--html --exercise on the exercise's session: the page's places are the exercise's, and
-    the page names it; the same option with another seed is refused with status 1."""
+    the page names it; the same option with another seed is refused with status 1, and so is
+    the session of a graph whose vertices have the exercise's numbers of neighbours."""
     options = ["--html", "--exercise", str(seed), "--vertices", str(vertices),
                "--density", str(density)]
     # No Graphviz on the way: an exercise's page is drawn at the exercise's places.
@@ -185,6 +200,18 @@ def page_problems(tool, launcher, output, seed, vertices, density):
                 rf"{density}\).*\n", err):
             problems.append(f"the exercise {other_seed} of {other_vertices} vertices: status "
                             f"{other.returncode}, {err!r}")
+    made = tool.generate(seed, vertices, density)
+    swapped = degrees_kept(made.pairs)
+    if swapped is not None:
+        text = tool.input_text(made._replace(pairs=swapped)).encode()
+        bent = subprocess.run([program], input=text, capture_output=True,
+                              timeout=hang.bound(60)).stdout
+        other = run_command(launcher, bent, *options, timeout=hang.bound(60), env=env)
+        err = other.stderr.decode()
+        if other.returncode != 1 or not re.fullmatch(
+                rf"graph-paths-draw: the session's graph is not the exercise of seed {seed} "
+                rf"\({vertices} vertices, density {density}\): the list of \d+ differs\n", err):
+            problems.append(f"two pairs' ends swapped: status {other.returncode}, {err!r}")
     return problems
 
 
@@ -224,7 +251,7 @@ def main():
             problems.append(f"New graph's search {json.dumps(page)[:200]}, the program's "
                             f"{did.order}, {did.from_vertex}")
         if i < 10 and not problems:
-            problems = page_problems(tool, args.tool, output, seed, vertices, density)
+            problems = page_problems(tool, args.program, args.tool, output, seed, vertices, density)
         results.append((f"seed {seed}, {vertices} vertices, density {density}: a whole session",
                         problems))
     results += usage_problems(args.tool)

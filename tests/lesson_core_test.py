@@ -6,18 +6,18 @@ On the examples and randomized sessions, each followed by a question about every
 below and above the range and junk: at every step and every sub-step one neighbour at a time,
 the layers (every vertex discovered so far in the row of its distance, a row in the order of
 discovery, nothing else in a row, the rest waiting by id) and their places (row d at d rooms
-down, a row left to right in its order, the waiting vertices under the last row, no two
-vertices at one place); the steps so far (one line a position, the line of a step the one
---steps writes, of a sub-step its caption); and, for every id, the walk back of its question:
-its answer lines the program's own, the walk from the vertex through fromVertex to the root
-with the program's line for each vertex on it, the edges marked at each entry, nothing for a
-vertex never reached or out of range; and the page's state of each question (its lines, with
-the retry text of each thing typed that was no integer, the program's own, and its walk as the
-drawing shows it at each entry); and the page's state (update.js) through the lesson's
-messages: every question walked by Forward, Back, First, Last, Play and its timer to its end
-and left by Escape, the buttons disabled at its ends, a line of the log leaving the walk for
-its step, the layers' switch and the address, and a question waiting in practice until the
-search is over.
+down, a row left to right in its order, the waiting vertices in rows as wide as the widest one
+but at least 8, under a gap of a row, no two vertices at one place); the steps so far (one line
+a position, the line of a step the one --steps writes, of a sub-step its caption); and, for
+every id, the walk back of its question: its answer lines the program's own, the walk from the
+vertex through fromVertex to the root with the program's line for each vertex on it, the edges
+marked at each entry, nothing for a vertex never reached or out of range; and the page's state
+of each question (its lines, with the retry text of each thing typed that was no integer, the
+program's own, and its walk as the drawing shows it at each entry); and the page's state
+(update.js) through the lesson's messages: every question walked by Forward, Back, First, Last,
+Play and its timer to its end and left by Escape, the buttons disabled at its ends, a line of
+the log leaving the walk for its step, the layers' switch and the address, and a question
+waiting in practice until the search is over.
 
 usage: lesson_core_test.py PROGRAM TOOL NODE [--sessions N] [--seed S]
 """
@@ -139,8 +139,14 @@ def layer_problems(run, mode, positions, seen):
             if any(places[v][1] != d * ROOM for v in row) or xs != sorted(set(xs)):
                 problems.append(f"{mode} {position.name}: row {d} {row} at "
                                 f"{[places[v] for v in row]}")
-        if any(places[v][1] <= len(rows) * ROOM - ROOM for v in waiting) and rows:
-            problems.append(f"{mode} {position.name}: a vertex waiting within the layers")
+        # The waiting vertices in rows under a gap of one row, as wide as the widest layer
+        # but at least 8.
+        width = max([8] + [len(row) for row in rows])
+        if [places[v][1] for v in waiting] != [(len(rows) + 1 + i // width) * ROOM
+                                               for i in range(len(waiting))]:
+            problems.append(f"{mode} {position.name}: the vertices waiting at "
+                            f"{[places[v] for v in waiting][:10]}, not in rows of {width} "
+                            f"under a gap below the layers")
         if len({tuple(p) for p in places}) != len(places):
             problems.append(f"{mode} {position.name}: two vertices at one place")
         if problems:

@@ -56,6 +56,18 @@ for (const [hash, fields, printed] of ADDRESSES) {
 check("stepOf", [{ k: 0, j: -1 }, { k: 0, j: 0 }, { k: 3, j: -1 }, { k: 3, j: 0 }, { k: 3, j: 2 }]
   .map((view) => Address.print({ step: Address.stepOf(view) })),
       ["#step=0", "#step=0", "#step=3", "#step=3.0", "#step=3.2"]);
+// go() replaces the address only when it changes, adding no entry to the history.
+{
+  const replaced = [];
+  global.location = { hash: "#step=1" };
+  global.history = {
+    replaceState: (state, title, hash) => { replaced.push(hash); location.hash = hash; },
+  };
+  Address.go("#step=1");
+  Address.go("#step=2");
+  Address.go("#step=2");
+  check("go", [replaced, Address.here()], [["#step=2"], "#step=2"]);
+}
 
 // 2. The keys: what a key does where it is pressed. null: the browser's, or the control's.
 const msg = (type, more = {}) => ({ message: { type, ...more } });
@@ -73,7 +85,9 @@ const KEYS = [
   ["ArrowRight", { place: "button" }, msg("forward")],
   ["ArrowRight", { place: "slider" }, null], ["PageUp", { place: "slider" }, null],
   ["Escape", { place: "slider" }, msg("vertex", { v: null })],
-  ["ArrowDown", { place: "scroller" }, null], ["+", { place: "scroller" }, { zoom: "in" }],
+  ["ArrowDown", { place: "scroller" }, null], ["Home", { place: "scroller" }, null],
+  ["End", { place: "scroller" }, null], ["+", { place: "scroller" }, { zoom: "in" }],
+  ["Escape", { shift: true }, null],
   [" ", { place: "speed" }, null], ["Enter", { place: "speed", asking: true }, msg("check")],
   ["Enter", { place: "find" }, { find: true }], ["Enter", { place: "find", shift: true }, null],
   ["ArrowRight", { place: "find" }, null], ["0", { place: "find" }, null],
@@ -96,6 +110,7 @@ for (const key of ["ArrowLeft", "ArrowRight", "Home", "End", " ", "Escape", "Ent
 const LAYOUTS = [
   // n, last, box, pages' panels, columns, arrays on their own page
   [6, 6, [300, 200], [4, 3], 2, false],
+  [6, 3, [300, 200], [4], 2, true], // one page, the legend above its panels: no room left
   [12, 12, [500, 400], [1, 2, 2, 2, 2, 2, 2], 1, true],
   [3, 1, [120, 120], [2], 4, false],
   [100, 100, [1500, 1500], Array(48).fill(1), 1, true],

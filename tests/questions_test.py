@@ -77,6 +77,16 @@ BENT = [
     ("a bounds message naming another id", b"hasPathTo(): vertex 6is out of bounds",
      b"hasPathTo(): vertex 7is out of bounds",
      "line {next}: the answer disagrees with the search: line {line} names 7 out of bounds 0, 5"),
+    ("a bounds message naming another bound", b"6is out of bounds 0, 5", b"6is out of bounds 0, 6",
+     "line {next}: the answer disagrees with the search: line {line} names 6 out of bounds 0, 6"),
+    ("no path to the root", b"Yes there is a path from 1 to 1.\nVertex 1 is reached most directly "
+     b"from vertex -1.", b"NO.  There is NO path from 1 to 1.",
+     "line {line}: the answer disagrees with the search: it says there is no path to 1, which "
+     "the search reaches"),
+    ("where another vertex is reached from", b"Vertex 2 is reached most directly from vertex 1.",
+     b"Vertex 0 is reached most directly from vertex 1.",
+     "line {line}: the answer disagrees with the search: it says where 0 is reached from, after "
+     "the answer for 2"),
     ("a yes without where it is reached from",
      b"Vertex 2 is reached most directly from vertex 1.\n", b"",
      "line {before}: the answer disagrees with the search: the answer for 2 does not say which "

@@ -60,6 +60,7 @@ function snapshot(state, full) {
   const recordScore = practice.recordScore(search, state);
   return {
     record: state.record.events.map(record.eventLine).join(" / "),
+    name: state.record.name,
     roundTrip: full ? roundTrip(state) : null,
     recordScore: recordScore === null ? null : recordScore.text,
     recordText: full ? record.text(state.record) : null,
