@@ -26,14 +26,13 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 from support import hang  # noqa: E402
 from support.browser import start_browser  # noqa: E402
-from support.page import open_at, press, run_axe  # noqa: E402
+from support.page import axe_at, axe_status, open_at, press, run_axe  # noqa: E402
 from support.replay import replay  # noqa: E402
 from support.program import what_the_program_did  # noqa: E402
 from support.report import report_cases  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROJECT = os.path.dirname(HERE)
-SKIPPED = 77
 ALL = "&ask=dequeue,discovered,queue,arrays"
 
 STATE = """
@@ -171,7 +170,7 @@ def main():
     parser.add_argument("output")
     parser.add_argument("--axe")
     args = parser.parse_args()
-    axe = args.axe if args.axe and os.path.isfile(args.axe) else None
+    axe = axe_at(args.axe)
     results = []
     with tempfile.TemporaryDirectory() as folder:
         driver = start_browser(os.path.join(folder, "profile"))
@@ -180,11 +179,7 @@ def main():
             results += check_session(driver, args, "grid.txt", None, folder, 5, 1)
         finally:
             driver.quit()
-    status = report_cases(results)
-    if status == 0 and axe is None:
-        print(f"SKIPPED: axe-core is not installed at {args.axe}; run npm ci as .ci/run does")
-        return SKIPPED
-    return status
+    return axe_status(report_cases(results), axe, args.axe)
 
 
 if __name__ == "__main__":

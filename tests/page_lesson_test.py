@@ -42,13 +42,12 @@ from selenium.webdriver.common.keys import Keys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from support import hang  # noqa: E402
 from support.browser import start_browser  # noqa: E402
-from support.page import run_axe  # noqa: E402
+from support.page import axe_at, axe_status, run_axe  # noqa: E402
 from support.program import what_the_program_did  # noqa: E402
 from support.replay import replay  # noqa: E402
 from support.report import report_cases  # noqa: E402
 from support.tool import load_tool  # noqa: E402
 
-SKIPPED = 77
 PROMPT = re.compile(rb"Which vertex would you like to test against -?\d+,  between 0 and -?\d+ "
                     rb"\(enter a space, then return\): ")
 # The session of the questions: two pieces, asked about a vertex reached, junk, a vertex not
@@ -300,7 +299,7 @@ def main():
     parser.add_argument("--axe")
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
-    axe = args.axe if args.axe and os.path.isfile(args.axe) else None
+    axe = axe_at(args.axe)
     tool = load_tool(args.tool)
     from graph_paths_draw import drawings, exercise
     tool.generate, tool.input_text, tool.launcher = exercise.generate, exercise.input_text, \
@@ -340,11 +339,7 @@ def main():
             driver.save_screenshot(os.path.join(args.output, "lesson.png"))
         finally:
             driver.quit()
-    status = report_cases(results)
-    if status == 0 and axe is None:
-        print(f"SKIPPED: axe-core is not installed at {args.axe}; run npm ci as .ci/run does")
-        return SKIPPED
-    return status
+    return axe_status(report_cases(results), axe, args.axe)
 
 
 if __name__ == "__main__":

@@ -2033,6 +2033,20 @@ def run_checks(driver, search, args, axe, profiles):
     return driver, failures, passed
 
 
+def axe_at(given):
+    """axe-core's axe.min.js at the path given to --axe, or None where it is not there."""
+    return given if given and os.path.isfile(given) else None
+
+
+def axe_status(status, axe, given):
+    """A browser test's exit status: status, but SKIPPED where every check passed and those of
+    axe-core (axe, from axe_at(given)) could not run."""
+    if status == 0 and axe is None:
+        print(f"SKIPPED: axe-core is not installed at {given}; run npm ci as .ci/run does")
+        return SKIPPED
+    return status
+
+
 def main(doc, concern, uses_axe=False):
     """A browser test: the checks named in concern (the names of SESSIONS' rows, "steps" for
     the steps), on every session whose row has one of them, in one browser. doc is the test's
@@ -2049,7 +2063,7 @@ def main(doc, concern, uses_axe=False):
     args = parser.parse_args()
     os.makedirs(args.output, exist_ok=True)
     given = getattr(args, "axe", None)
-    axe = given if given and os.path.isfile(given) else None
+    axe = axe_at(given)
     unknown = set(concern) - {name for _, row in SESSIONS for name in row} - {"steps"}
     assert not unknown, f"no session has the checks {sorted(unknown)}"
     failures = passed = searches = 0
@@ -2082,7 +2096,4 @@ def main(doc, concern, uses_axe=False):
     print(f"{passed} passed, {failures} failed")
     if failures or (random_rows and searches < args.sessions):
         return 1
-    if uses_axe and axe is None:
-        print(f"SKIPPED: axe-core is not installed at {given}; run npm ci as .ci/run does")
-        return SKIPPED
-    return 0
+    return axe_status(0, axe, given) if uses_axe else 0
