@@ -1,9 +1,27 @@
 #include "graph.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <iostream>
 #include <utility>
+
+#if defined(__GLIBCXX__)
+#include <ext/stdio_filebuf.h>
+#endif
+
+// Standard output's own buffer, once the program has unsynced it from C's stdio, is a
+// stdio_filebuf that reports its descriptor; a buffer put in its place (a test's capture) is not
+// one, and gets every line through the stream.
+LineWriter::LineWriter() {
+#if defined(__GLIBCXX__)
+    if (auto* file = dynamic_cast<__gnu_cxx::stdio_filebuf<char>*>(std::cout.rdbuf())) {
+        descriptor = file->fd();
+    }
+#endif
+}
 
 void LineWriter::entries(const Node* head) {
     char* at = end;
@@ -21,13 +39,37 @@ void LineWriter::entries(const Node* head) {
 
 void LineWriter::endLine() {
     text("\n");
+    // The stream's buffer is flushed first, and is empty but after a prompt that no read
+    // followed: the line still comes after everything written before it.
+    if (descriptor >= 0 && !handed) {
+        if (std::cout.good() && (std::cout.rdbuf()->pubsync() == -1 || !writeLine())) {
+            std::cout.setstate(std::ios::badbit);
+        }
+        end = buffer;
+        return;
+    }
     put();
+    handed = false;
     if (std::cout.good() && std::cout.rdbuf()->pubsync() == -1) {
         std::cout.setstate(std::ios::badbit);
     }
 }
 
+bool LineWriter::writeLine() {
+    const char* from = buffer;
+    while (from < end) {
+        const ssize_t written = ::write(descriptor, from, static_cast<std::size_t>(end - from));
+        if (written > 0) {
+            from += written;
+        } else if (written == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void LineWriter::put() {
+    handed = true;
     const auto length = static_cast<std::streamsize>(end - buffer);
     if (std::cout.good() && std::cout.rdbuf()->sputn(buffer, length) != length) {
         std::cout.setstate(std::ios::badbit);

@@ -71,11 +71,14 @@ private:
     std::deque<Node> nodes;
 };
 
-/// Builds a line of output in a buffer of its own and hands it to std::cout's buffer in large
-/// pieces, then flushes it as it ends: one write call a line, instead of a formatted insertion
-/// per piece and a std::endl. The graph, the search and the dialog write their frequent lines
-/// through one; the bytes and the flush points are those of std::cout << ... << std::endl. A
-/// failed hand-over marks std::cout bad, which throws where the stream is set to.
+/// Builds a line of output in a buffer of its own and writes it as it ends: one write call a
+/// line, instead of a formatted insertion per piece and a std::endl. The graph, the search and
+/// the dialog write their frequent lines through one; the bytes and the flush points are those
+/// of std::cout << ... << std::endl. A line built whole goes straight to the descriptor that
+/// std::cout's buffer writes to, when it has one, after that buffer is flushed; a line of which
+/// a piece was handed to that buffer before (put) goes on through it, and so does every line
+/// when std::cout writes into some other buffer. A failed write marks std::cout bad, which
+/// throws where the stream is set to.
 ///
 /// A listing can be written thousands of times over, so the loop over a list keeps its place
 /// in a local pointer: a member would have to be stored and loaded again around every
@@ -83,7 +86,7 @@ private:
 /// the stream in pieces of at most its size.
 class LineWriter {
 public:
-    LineWriter() = default;
+    LineWriter();
     LineWriter(const LineWriter&) = delete;  // end points into the writer's own buffer
     LineWriter& operator=(const LineWriter&) = delete;
 
@@ -115,9 +118,12 @@ private:
 
     char* limit() { return buffer + kCapacity; }
     char* spill(char* at);
+    bool writeLine();
 
     char buffer[kCapacity]{};
     char* end = buffer;
+    int descriptor = -1;   // where std::cout's buffer writes, or -1 when it is not a file's
+    bool handed = false;   // part of this line already went to std::cout's buffer
 };
 
 #endif  // GRAPH_PATHS_GRAPH_H
