@@ -5,7 +5,7 @@ here depends on the machine, the Python or its random module: the numbers come f
 splitmix64 and every coordinate is an integer.
 """
 
-from typing import NamedTuple, Sequence, Tuple
+from collections import namedtuple
 
 SEED_LAST = (1 << 64) - 1
 VERTICES = (2, 60, 8)     # the least, the most and the default number of vertices
@@ -17,15 +17,11 @@ NEAR = 3                  # the extra edges are taken among the NEAR * n shortes
 MASK = SEED_LAST
 
 
-class Exercise(NamedTuple):
-    """The exercise of seed with vertices and density: n vertices, the pairs in the order the
-    input gives them, the root, and every vertex's place (x, y), integers, y downwards."""
-    seed: int
-    vertices: int
-    density: int
-    pairs: Sequence[Tuple[int, int]]
-    root: int
-    places: Sequence[Tuple[int, int]]
+class Exercise(namedtuple("Exercise", "seed vertices density pairs root places")):
+    """The exercise of seed with vertices and density: n vertices, the pairs (a, b) in the
+    order the input gives them, the root, and every vertex's place (x, y), integers, y
+    downwards."""
+    __slots__ = ()
 
     @property
     def n(self):

@@ -10,7 +10,7 @@ of range hasPathTo's bounds message, then "Yes there is a path ..." and "Vertex 
 most directly from vertex P." or "NO.  There is NO path ..."."""
 
 import re
-from typing import NamedTuple
+from collections import namedtuple
 
 from .search import NoSearch
 
@@ -24,13 +24,11 @@ NO = re.compile(rb"NO\. There is NO path from %s to %s\." % (_INT, _INT))
 FROM = re.compile(rb"Vertex %s is reached most directly from vertex %s\." % (_INT, _INT))
 
 
-class Question(NamedTuple):
+class Question(namedtuple("Question", "line vertex retries")):
     """One question the program answered: the line of its prompt, the vertex asked about (any
     int: the program answers an id out of range too), and how many things typed before it
     were no integer."""
-    line: int
-    vertex: int
-    retries: int
+    __slots__ = ()
 
 
 class Questions:

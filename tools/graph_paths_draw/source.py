@@ -48,17 +48,29 @@ def _wrap_width(head):
     longer; else, when that prompt is whole, the width of the longest lines if they are cut
     there (_widest_cut)."""
     lines = [line.rstrip(b"\r") for line in head.split(b"\n")[:-1]]
-    prompts = [line for line in lines if blanks_gone(line).startswith(PAIR_PROMPT[:14])
-               or b"graph(ex: 6)? NOTE:" in blanks_gone(line)]
-    if not prompts:
+    prompt = next((line for line in lines if _is_prompt(line)), None)
+    if prompt is None:
         return None, None
-    if any(whole in blanks_gone(prompts[0]) for whole in (b"then return):", b"(inclusive)")):
+    if any(whole in blanks_gone(prompt) for whole in (b"then return):", b"(inclusive)")):
         return _widest_cut(lines)
-    width = len(prompts[0].decode("utf-8", "replace"))
-    if any(len(line) > width and len(line.decode("utf-8", "replace")) > width
-           for line in lines):
+    width = _width(prompt)
+    if any(len(line) > width and _width(line) > width for line in lines):
         return None, None
     return width, None
+
+
+def _is_prompt(line):
+    """Whether a line of the input starts a pair prompt, or holds the count's prompt and the
+    NOTE after it. Most lines hold neither word, and are not made canonical to tell."""
+    if b"Enter" not in line and b"graph(ex:" not in line:
+        return False
+    line = blanks_gone(line)
+    return line.startswith(PAIR_PROMPT[:14]) or b"graph(ex: 6)? NOTE:" in line
+
+
+def _width(line):
+    """How many characters a line of the input shows."""
+    return len(line) if line.isascii() else len(line.decode("utf-8", "replace"))
 
 
 def _widest_cut(lines):
@@ -70,7 +82,8 @@ def _widest_cut(lines):
     They are cut when some surely are and no fewer are cut than end, or when two or more are
     cut (the others end there by chance). A capture that is not wrapped has a line the program
     writes after each of its longest, but where text was typed after one."""
-    widths = [len(line.decode("utf-8", "replace")) for line in lines]
+    widths = [len(line) for line in lines] if all(map(bytes.isascii, lines)) else \
+        [_width(line) for line in lines]
     width = max(widths, default=0)
     surely = cut = ended = 0
     first = None  # the first line cut
