@@ -48,6 +48,7 @@
   // What render painted last, for the parts that are not a painter's.
   const drawn = { search: null, key: "", lines: [], score: "" };
   function render() {
+    let seen = zoom.viewport(); // before anything is written
     const search = state.search;
     whatIfView.render(state);
     recordView.render(state);
@@ -63,13 +64,14 @@
     lessonView.render(state);
     if (drawing.arrange(state.lesson && state.lesson.layers ? layerPlaces(search, view) : null)) {
       zoom.resized();
+      seen = zoom.viewport(); // the layers moved the drawing's parts: as laid out now
     }
     const key = `${view.k} ${view.j} ${view.q}`;
     const moved = drawn.key !== key;
-    const target = moved ? zoom.target(search, view) : null;
+    const target = moved ? zoom.target(search, view, seen) : null;
     const path = walk !== null ? walk.path
       : new Set(state.pathTo === null ? [] : search.pathTo(state.pathTo, view) || []);
-    drawing.paint(search, view, path, new Set(state.chosen), () => zoom.sight(target));
+    drawing.paint(search, view, path, new Set(state.chosen), () => zoom.sight(target, seen));
     if (moved) graphPathsStrip.paint(search, view);
     const lines = search.codeLines(view);
     if (lines.join() !== drawn.lines.join()) {

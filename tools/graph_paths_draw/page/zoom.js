@@ -79,14 +79,19 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     }
   }
 
+  // The drawing's scroll and the size of its view, as laid out now. Render reads it before it
+  // writes anything, when reading costs nothing: read after the writes of a large change (a
+  // jump, Home, End), it would lay the whole page out at once, and the frame again.
+  const viewport = () => ({ left: graph.scrollLeft, top: graph.scrollTop,
+                            width: graph.clientWidth, height: graph.clientHeight });
+
   // The current vertex and the vertices it reached are scrolled into the drawing's view when
   // they are not in it: all of them when they fit, else the current vertex in the middle; one
   // neighbour at a time, the current vertex and the one looked at. The scroll that does it,
-  // [left, top], or null; read before render writes anything, so that reading the layout
-  // costs nothing.
-  function target(search, view) {
+  // [left, top], or null, for the drawing's view seen (a viewport()).
+  function target(search, view, seen) {
     const whole = view.over ? endBox() : null;
-    if (whole) return boxTarget(whole);
+    if (whole) return boxTarget(whole, seen);
     const { k } = view;
     const { order } = search;
     let focus = [search.root];
@@ -98,21 +103,21 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     const z = current().zoom;
     const at = (v, axis) => (xy[2 * v + axis] - (axis ? box.y : box.x)) * z;
     const r = (radius + 8) * z;
-    const inside = (v) => at(v, 0) - r >= graph.scrollLeft && at(v, 1) - r >= graph.scrollTop &&
-      at(v, 0) + r <= graph.scrollLeft + graph.clientWidth &&
-      at(v, 1) + r <= graph.scrollTop + graph.clientHeight;
+    const { left, top, width, height } = seen;
+    const inside = (v) => at(v, 0) - r >= left && at(v, 1) - r >= top &&
+      at(v, 0) + r <= left + width && at(v, 1) + r <= top + height;
     if (focus.every(inside)) return null;
     let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
     for (const v of focus) {
       x0 = Math.min(x0, at(v, 0) - r); x1 = Math.max(x1, at(v, 0) + r);
       y0 = Math.min(y0, at(v, 1) - r); y1 = Math.max(y1, at(v, 1) + r);
     }
-    if (x1 - x0 > graph.clientWidth || y1 - y0 > graph.clientHeight) {
+    if (x1 - x0 > width || y1 - y0 > height) {
       if (inside(focus[0])) return null;
       x0 = x1 = at(focus[0], 0);
       y0 = y1 = at(focus[0], 1);
     }
-    return [(x0 + x1 - graph.clientWidth) / 2, (y0 + y1 - graph.clientHeight) / 2];
+    return [(x0 + x1 - width) / 2, (y0 + y1 - height) / 2];
   }
   // Once the search is over, the part of the drawing it must show whole: the reached piece and
   // the box of the pieces never reached, with its label; null without such a box (or in a
@@ -134,14 +139,13 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     Math.min(4, graph.clientWidth / (x1 - x0 + 2 * radius),
              graph.clientHeight / (y1 - y0 + 2 * radius));
   // The scroll that shows the box whole when it is not, or null.
-  function boxTarget([x0, y0, x1, y1]) {
+  function boxTarget([x0, y0, x1, y1], seen) {
     const z = current().zoom;
     const [left, top] = [(x0 - box.x - radius) * z, (y0 - box.y - radius) * z];
     const [right, bottom] = [(x1 - box.x + radius) * z, (y1 - box.y + radius) * z];
-    if (left >= graph.scrollLeft && top >= graph.scrollTop &&
-        right <= graph.scrollLeft + graph.clientWidth &&
-        bottom <= graph.scrollTop + graph.clientHeight) return null;
-    return [(left + right - graph.clientWidth) / 2, (top + bottom - graph.clientHeight) / 2];
+    if (left >= seen.left && top >= seen.top && right <= seen.left + seen.width &&
+        bottom <= seen.top + seen.height) return null;
+    return [(left + right - seen.width) / 2, (top + bottom - seen.height) / 2];
   }
   // The zoom that a move to view needs so that the end shows whole, when the zoom of the state
   // is too large for it, or null.
@@ -152,12 +156,12 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     return z < current().zoom ? z : null;
   }
 
-  // The part of the drawing in its view once scrolled to target (or where it is), in the
-  // drawing's units, with half a view more on every side.
-  function sight(to) {
+  // The part of the drawing in its view seen (a viewport()) once scrolled to target (or where
+  // it is), in the drawing's units, with half a view more on every side.
+  function sight(to, seen) {
     const z = current().zoom;
-    const [left, top] = to || [graph.scrollLeft, graph.scrollTop];
-    const [w, h] = [graph.clientWidth / z, graph.clientHeight / z];
+    const [left, top] = to || [seen.left, seen.top];
+    const [w, h] = [seen.width / z, seen.height / z];
     const x = box.x + Math.max(0, left) / z;
     const y = box.y + Math.max(0, top) / z;
     return [x - w / 2, y - h / 2, x + 1.5 * w, y + 1.5 * h];
@@ -196,6 +200,6 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   // The drawing's box changed (the layers): the next paint sizes it again.
   const resized = () => { zoomed = 0; };
 
-  return { by, target, sight, paint, focusIntoView, opening, ending, resized,
+  return { by, viewport, target, sight, paint, focusIntoView, opening, ending, resized,
            dragged: () => dragged };
 }
