@@ -178,12 +178,13 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   // it; the others follow from the frame after the one the change goes into, LATER vertices
   // and their edges a frame, in the looks of the view drawn by then. The view shows the whole
   // change in the frame it goes into, alone, and no frame waits for many thousands of vertices
-  // out of sight; yet each frame repaints the drawing, so the rest goes in few frames (at
-  // 3,000 vertices, frames of 300 took a third more of the main thread than two frames). The
+  // out of sight; yet each frame repaints the whole drawing, so the rest goes in as few frames
+  // as it can: at 3,000 vertices, in one (the rest in two frames of 1,500 took a fifth more of
+  // the main thread to the end of an End or a Home, and frames of 300 a third more again). The
   // first paint of a search paints every vertex: one frame for all costs less than a repaint
   // for each part.
   const MANY = 300;
-  const LATER = 1500;
+  const LATER = 5000;
   const later = { vertices: new Set(), edges: new Set(), pending: false };
   function paintLater(next = false) {
     if (later.pending) return;
