@@ -1,14 +1,16 @@
 #include "graph.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstddef>
 #include <iostream>
 #include <utility>
 
-#if defined(__GLIBCXX__)
+// Lines go straight to standard output's descriptor where the library says which it is.
+#if defined(__GLIBCXX__) && __has_include(<ext/stdio_filebuf.h>) && __has_include(<unistd.h>)
+#define GRAPH_PATHS_DIRECT_LINES 1
+#include <unistd.h>
+
 #include <ext/stdio_filebuf.h>
 #endif
 
@@ -16,9 +18,10 @@
 // stdio_filebuf that reports its descriptor; a buffer put in its place (a test's capture) is not
 // one, and gets every line through the stream.
 LineWriter::LineWriter() {
-#if defined(__GLIBCXX__)
-    if (auto* file = dynamic_cast<__gnu_cxx::stdio_filebuf<char>*>(std::cout.rdbuf())) {
-        descriptor = file->fd();
+#if defined(GRAPH_PATHS_DIRECT_LINES)
+    if (auto* own = dynamic_cast<__gnu_cxx::stdio_filebuf<char>*>(std::cout.rdbuf())) {
+        file = own;
+        descriptor = own->fd();
     }
 #endif
 }
@@ -41,7 +44,7 @@ void LineWriter::endLine() {
     text("\n");
     // The stream's buffer is flushed first, and is empty but after a prompt that no read
     // followed: the line still comes after everything written before it.
-    if (descriptor >= 0 && !handed) {
+    if (descriptor >= 0 && !handed && std::cout.rdbuf() == file) {
         if (std::cout.good() && (std::cout.rdbuf()->pubsync() == -1 || !writeLine())) {
             std::cout.setstate(std::ios::badbit);
         }
@@ -56,6 +59,7 @@ void LineWriter::endLine() {
 }
 
 bool LineWriter::writeLine() {
+#if defined(GRAPH_PATHS_DIRECT_LINES)
     const char* from = buffer;
     while (from < end) {
         const ssize_t written = ::write(descriptor, from, static_cast<std::size_t>(end - from));
@@ -66,6 +70,9 @@ bool LineWriter::writeLine() {
         }
     }
     return true;
+#else
+    return false;  // never called: without the library's descriptor, no line is written here
+#endif
 }
 
 void LineWriter::put() {
@@ -75,6 +82,11 @@ void LineWriter::put() {
         std::cout.setstate(std::ios::badbit);
     }
     end = buffer;
+}
+
+void LineWriter::prompt() {
+    put();
+    handed = false;
 }
 
 char* LineWriter::spill(char* at) {

@@ -77,8 +77,10 @@ private:
 /// of std::cout << ... << std::endl. A line built whole goes straight to the descriptor that
 /// std::cout's buffer writes to, when it has one, after that buffer is flushed; a line of which
 /// a piece was handed to that buffer before (put) goes on through it, and so does every line
-/// when std::cout writes into some other buffer. A failed write marks std::cout bad, which
-/// throws where the stream is set to.
+/// while std::cout writes into some other buffer. That buffer holds nothing at a line's end but
+/// a prompt whose read did not come (input ended): every other text written through std::cout
+/// ends with std::endl or a read. A failed write marks std::cout bad, which throws where the
+/// stream is set to.
 ///
 /// A listing can be written thousands of times over, so the loop over a list keeps its place
 /// in a local pointer: a member would have to be stored and loaded again around every
@@ -108,9 +110,12 @@ public:
     /// Appends the end of line and flushes the line, so that it appears as it ends and an
     /// interrupted run keeps every line already written.
     void endLine();
-    /// Hands what the buffer holds to std::cout's buffer without flushing it: a prompt, which
-    /// the read after it flushes, or the start of a line that another writer goes on with.
+    /// Hands what the buffer holds to std::cout's buffer without flushing it: the start of a
+    /// line that another writer goes on with.
     void put();
+    /// Hands a prompt to std::cout's buffer without flushing it: the read after it flushes it,
+    /// and the writer's next line is one of its own.
+    void prompt();
 
 private:
     static constexpr std::size_t kCapacity = 4096;
@@ -122,8 +127,9 @@ private:
 
     char buffer[kCapacity]{};
     char* end = buffer;
-    int descriptor = -1;   // where std::cout's buffer writes, or -1 when it is not a file's
-    bool handed = false;   // part of this line already went to std::cout's buffer
+    const std::streambuf* file = nullptr;  // std::cout's own buffer, when it writes to a file
+    int descriptor = -1;                   // the descriptor it writes to, or -1
+    bool handed = false;  // part of this line already went to std::cout's buffer
 };
 
 #endif  // GRAPH_PATHS_GRAPH_H

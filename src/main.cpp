@@ -74,12 +74,12 @@ bool readVertexCount(int& N) {
 
 // Takes pairs until one holds a negative value; false when input ends first.
 bool enterEdges(Graph& g, int N) {
-    LineWriter prompt;
+    LineWriter pairPrompt;
     for (;;) {
-        prompt.text("\nEnter 2 vertex IDs (an edge pair), each between 0 and ");
-        prompt.id(N - 1);
-        prompt.text(" (separated by a space, then return): ");
-        prompt.put();  // flushed by the read
+        pairPrompt.text("\nEnter 2 vertex IDs (an edge pair), each between 0 and ");
+        pairPrompt.id(N - 1);
+        pairPrompt.text(" (separated by a space, then return): ");
+        pairPrompt.prompt();
         const int x = getIntegerInput();
         const int y = getIntegerInput();  // read even when x is negative; fails at once after x did
         if (!std::cin) {
@@ -115,7 +115,7 @@ int answerQueries(const Paths& p, int vRoot, int N) {
         line.text(",  between 0 and ");
         line.id(N - 1);
         line.text(" (enter a space, then return): ");
-        line.put();  // flushed by the read
+        line.prompt();
         const int x = getIntegerInput();
         if (!std::cin) {
             std::cout << std::endl;

@@ -177,7 +177,7 @@ function graphPathsDrawing(data, { onVertex }) { // eslint-disable-line no-unuse
   // paints at once only the vertices and edges in the drawing's view, and half a view around
   // it; the others follow from the frame after the one the change goes into, LATER vertices
   // and their edges a frame, in the looks of the view drawn by then. The view shows the whole
-  // change in the frame it goes into, alone, and no frame waits for many thousands of vertices
+  // change in the frame it goes into, alone, and no frame waits for more than LATER vertices
   // out of sight; yet each frame repaints the whole drawing, so the rest goes in as few frames
   // as it can: at 3,000 vertices, in one (the rest in two frames of 1,500 took a fifth more of
   // the main thread to the end of an End or a Home, and frames of 300 a third more again). The
