@@ -66,6 +66,18 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   graph.addEventListener("pointerup", release);
   graph.addEventListener("pointercancel", release);
 
+  // The drawing's scroll and the size of its view, as laid out now. Render reads it before it
+  // writes anything, when reading costs nothing: read after the writes of a large change (a
+  // jump, Home, End), it would lay the whole page out at once, and the frame again.
+  const viewport = () => ({ left: graph.scrollLeft, top: graph.scrollTop,
+                            width: graph.clientWidth, height: graph.clientHeight });
+  // Whether a box [x0, y0, x1, y1] of the scrolled drawing, in pixels, stands whole in the
+  // view seen (a viewport()); and the scroll that puts its centre in the middle of the view.
+  const shows = (seen, [x0, y0, x1, y1]) => x0 >= seen.left && y0 >= seen.top &&
+    x1 <= seen.left + seen.width && y1 <= seen.top + seen.height;
+  const centring = (seen, [x0, y0, x1, y1]) =>
+    [(x0 + x1 - seen.width) / 2, (y0 + y1 - seen.height) / 2];
+
   // The keys that move the focus bring its vertex into view; a click never: a scroll between
   // a press and its release would move the click elsewhere.
   function focusIntoView(v) {
@@ -73,17 +85,10 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     const x = (xy[2 * v] - box.x) * z;
     const y = (xy[2 * v + 1] - box.y) * z;
     const r = (radius + 20) * z;
-    if (x - r < graph.scrollLeft || x + r > graph.scrollLeft + graph.clientWidth ||
-        y - r < graph.scrollTop || y + r > graph.scrollTop + graph.clientHeight) {
-      graph.scrollTo(x - graph.clientWidth / 2, y - graph.clientHeight / 2);
-    }
+    const seen = viewport();
+    const spot = [x - r, y - r, x + r, y + r];
+    if (!shows(seen, spot)) graph.scrollTo(...centring(seen, spot));
   }
-
-  // The drawing's scroll and the size of its view, as laid out now. Render reads it before it
-  // writes anything, when reading costs nothing: read after the writes of a large change (a
-  // jump, Home, End), it would lay the whole page out at once, and the frame again.
-  const viewport = () => ({ left: graph.scrollLeft, top: graph.scrollTop,
-                            width: graph.clientWidth, height: graph.clientHeight });
 
   // The current vertex and the vertices it reached are scrolled into the drawing's view when
   // they are not in it: all of them when they fit, else the current vertex in the middle; one
@@ -103,21 +108,18 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
     const z = current().zoom;
     const at = (v, axis) => (xy[2 * v + axis] - (axis ? box.y : box.x)) * z;
     const r = (radius + 8) * z;
-    const { left, top, width, height } = seen;
-    const inside = (v) => at(v, 0) - r >= left && at(v, 1) - r >= top &&
-      at(v, 0) + r <= left + width && at(v, 1) + r <= top + height;
-    if (focus.every(inside)) return null;
+    const around = (v) => [at(v, 0) - r, at(v, 1) - r, at(v, 0) + r, at(v, 1) + r];
+    if (focus.every((v) => shows(seen, around(v)))) return null;
     let [x0, y0, x1, y1] = [Infinity, Infinity, -Infinity, -Infinity];
     for (const v of focus) {
       x0 = Math.min(x0, at(v, 0) - r); x1 = Math.max(x1, at(v, 0) + r);
       y0 = Math.min(y0, at(v, 1) - r); y1 = Math.max(y1, at(v, 1) + r);
     }
-    if (x1 - x0 > width || y1 - y0 > height) {
-      if (inside(focus[0])) return null;
-      x0 = x1 = at(focus[0], 0);
-      y0 = y1 = at(focus[0], 1);
+    if (x1 - x0 > seen.width || y1 - y0 > seen.height) {
+      const first = around(focus[0]);
+      return shows(seen, first) ? null : centring(seen, first);
     }
-    return [(x0 + x1 - width) / 2, (y0 + y1 - height) / 2];
+    return centring(seen, [x0, y0, x1, y1]);
   }
   // Once the search is over, the part of the drawing it must show whole: the reached piece and
   // the box of the pieces never reached, with its label; null without such a box (or in a
@@ -141,11 +143,9 @@ function graphPathsZoom(data, dispatch, current) { // eslint-disable-line no-unu
   // The scroll that shows the box whole when it is not, or null.
   function boxTarget([x0, y0, x1, y1], seen) {
     const z = current().zoom;
-    const [left, top] = [(x0 - box.x - radius) * z, (y0 - box.y - radius) * z];
-    const [right, bottom] = [(x1 - box.x + radius) * z, (y1 - box.y + radius) * z];
-    if (left >= seen.left && top >= seen.top && right <= seen.left + seen.width &&
-        bottom <= seen.top + seen.height) return null;
-    return [(left + right - seen.width) / 2, (top + bottom - seen.height) / 2];
+    const scrolled = [(x0 - box.x - radius) * z, (y0 - box.y - radius) * z,
+                      (x1 - box.x + radius) * z, (y1 - box.y + radius) * z];
+    return shows(seen, scrolled) ? null : centring(seen, scrolled);
   }
   // The zoom that a move to view needs so that the end shows whole, when the zoom of the state
   // is too large for it, or null.
