@@ -82,8 +82,7 @@ def _widest_cut(lines):
     They are cut when some surely are and no fewer are cut than end, or when two or more are
     cut (the others end there by chance). A capture that is not wrapped has a line the program
     writes after each of its longest, but where text was typed after one."""
-    widths = [len(line) for line in lines] if all(map(bytes.isascii, lines)) else \
-        [_width(line) for line in lines]
+    widths = [_width(line) for line in lines]
     width = max(widths, default=0)
     surely = cut = ended = 0
     first = None  # the first line cut
@@ -183,7 +182,7 @@ class Source:
             self.physical += 1
             if self.pieces:
                 before = blanks_gone(b"".join(self.pieces))
-                full = len(self.pieces[-1].decode("utf-8", "replace")) == width
+                full = _width(self.pieces[-1]) == width
                 if full and line and not line.strip(b" \t"):  # the blanks that ended it
                     self.pieces.append(line)
                     self.joined.append(self.physical - 1 - len(self.joined))
